@@ -1,0 +1,43 @@
+// The BIOS keyboard buffer: a ring of 16-bit key words (scan code << 8 |
+// character; character 0 for extended keys) with a head and a tail. The
+// backend fills it; the Parts read it exactly as they read the PC's.
+// It holds thousands of key words so that a paste loses nothing; beyond that
+// bound keys are dropped, never blocking.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+constexpr std::size_t Keyboard_Capacity = 8192;
+
+// Key-ready test. When no key waits, the screen is presented and the call
+// blocks until input of any kind arrives, then answers.
+bool Key_Pressed();
+// Key-ready test with the waiting key's word (scan code = word >> 8); same
+// waiting rule as Key_Pressed. False when none.
+bool Peek_Key(uint16_t& word);
+// Non-blocking test: is a key word waiting right now?
+bool Key_Waiting();
+
+// Reads one byte: the character, or 0 and then (next call) the scan code
+// of an extended key. Blocks (presenting first) until a key is there.
+uint8_t Read_Key();
+// Reads one whole key word (BIOS read-key service). Blocks like Read_Key.
+uint16_t Read_Key_Word();
+
+// Empties the buffer (head := tail), including a pending scan code byte.
+void Flush_Keyboard();
+
+// Backend side: appends a key word; false when the buffer is full.
+bool Push_Key(uint16_t word);
+
+// Head and tail of the ring, for the Parts that empty the buffer by hand.
+std::size_t Keyboard_Head();
+std::size_t Keyboard_Tail();
+void Set_Keyboard_Head(std::size_t head);
+
+void Reset_Keyboard();
+
+}  // namespace pc
