@@ -1,0 +1,29 @@
+// Color-coded strings (the byte 0 followed by an attribute switches the
+// colour of what follows), entry field text, and packed screen images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace toolkit::screen {
+
+struct Field_Output_State {
+    uint8_t Output_Mode = 0;     // 0 the screen at the cursor row; otherwise the view's image
+    bool Show_Controls = false;  // show control characters as letters in Palette entry 79
+    bool Mask_Text = false;      // show every character as "*"
+    uint8_t Display_Mode = 0;    // 0 edit; 1 draw in Normal_Attr; 2 draw in Blank_Attr; 3 blank
+};
+
+extern Field_Output_State Field_Output;
+
+void Reset_Field_Output();  // all four back to their defaults
+
+int TextLen(std::string_view s);
+void Write_Coded(uint8_t* dest, int width, int row, int col, int pad, std::string_view s);
+void Write_Plain(std::string_view s, int col);
+void Write_Field_Text(std::string_view s, int col, int row);
+void Unpack_Image(const uint8_t* source, uint8_t* dest, int n);
+void Reset_Output();  // Output_Mode := 0
+
+}  // namespace toolkit::screen
