@@ -58,7 +58,12 @@ int Rewrite_Text(Text_File& file);  // create or empty, for writing
 int Append_Text(Text_File& file);   // open for writing at the end
 // Next byte; at the end of the file 26 (Ctrl-Z), without advancing.
 uint8_t Read_Text_Char(Text_File& file);
+// True at the physical end or when the next byte is Ctrl-Z (26).
 bool Text_Eof(Text_File& file);
+// Reading: refills the buffer when all of it was handed out; true while
+// bytes wait at buffer[buffer_pos..buffer_end). Lets a reader take whole
+// spans of the buffer instead of one character at a time.
+bool Fill_Text_Buffer(Text_File& file);
 void Write_Text(Text_File& file, const uint8_t* bytes, std::size_t count);
 void Flush_Text(Text_File& file);
 void Close_Text_File(Text_File& file);
