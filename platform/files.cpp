@@ -103,7 +103,13 @@ long Record_Position(Record_File& file) {
     return static_cast<long>(offset / file.record_size);
 }
 
-bool Records_End(Record_File& file) { return Record_Position(file) >= Record_Count(file); }
+bool Records_End(Record_File& file) {
+    Require_Open(file.handle);
+    off_t offset = ::lseek(file.handle, 0, SEEK_CUR);
+    struct stat info {};
+    if (offset < 0 || ::fstat(file.handle, &info) != 0) Run_Time_Error(100);
+    return offset >= info.st_size;
+}
 
 void Read_Record(Record_File& file, uint8_t* buffer) {
     Require_Open(file.handle);

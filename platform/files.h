@@ -28,7 +28,9 @@ int Create_Records(Record_File& file, const std::string& name, unsigned record_s
 void Seek_Record(Record_File& file, long record);
 long Record_Count(Record_File& file);     // whole records: size div record size
 long Record_Position(Record_File& file);  // current record number
-bool Records_End(Record_File& file);      // position at or past the last whole record
+// At or past the file's last byte. A partial last record is not at the
+// end, so reading it fails with error 100 instead of being skipped.
+bool Records_End(Record_File& file);
 // A short read is run-time error 100, a failed write 101.
 void Read_Record(Record_File& file, uint8_t* buffer);
 void Write_Record(Record_File& file, const uint8_t* buffer);
