@@ -1,0 +1,52 @@
+#include "toolkit/windows/text_reader.h"
+
+namespace toolkit::windows {
+
+namespace {
+Text_Reader_State state;
+}
+
+Text_Reader_State& Text_Reader() { return state; }
+
+void Reset_Text_Reader() { state = Text_Reader_State{}; }
+
+void Start_Text_Reader() {
+    state.Shared_Text_Buffer.fill(0);
+    state.started = true;
+}
+
+bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16_t buffer_size) {
+    pc::Assign_Text(file, name);
+    pc::Set_Text_Buffer(file, state.Shared_Text_Buffer.data(), buffer_size);
+    const int error = create ? pc::Rewrite_Text(file) : pc::Reset_Text(file);
+    return error == 0;
+}
+
+void Seek_Text(pc::Text_File& file, int32_t offset, uint8_t method) {
+    const bool reading = file.mode == pc::File_Mode::Reading;
+    const bool writing = file.mode == pc::File_Mode::Writing;
+    if (method == 1) {
+        // Inside the buffer no file access is needed.
+        const int64_t target = int64_t(file.buffer_pos) + offset;
+        if (target >= 0 && ((reading && target < file.buffer_end) ||
+                            (writing && target <= file.buffer_pos))) {
+            file.buffer_pos = uint16_t(target);
+            return;
+        }
+    }
+    if (writing) {
+        pc::Flush_Text(file);
+        file.buffer_pos = 0;
+    }
+    // The file pointer stands at the end of the buffered data, not at the
+    // reading position.
+    if (method == 1) offset = int32_t(offset + file.buffer_pos - file.buffer_end);
+    if (pc::Move_File_Pointer(file, offset, method)) {
+        file.buffer_pos = 0;
+        file.buffer_end = 0;
+    }
+}
+
+void Close_Text(pc::Text_File& file) { pc::Close_Text_File(file); }
+
+}  // namespace toolkit::windows
