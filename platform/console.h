@@ -59,4 +59,8 @@ void Set_Console(Console* console);  // nullptr restores the screen console
 // The console that writes into video memory and moves the BIOS cursor.
 Console& Screen_Console();
 
+// Back to the start state: the screen console in use, its window the full
+// screen, attribute 07h, no snow check.
+void Reset_Console();
+
 }  // namespace pc
