@@ -1,0 +1,103 @@
+#include "viewer/result_display.h"
+
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "toolkit/windows/flash_box.h"
+#include "toolkit/windows/framed_windows.h"
+#include "toolkit/windows/pick_list.h"
+#include "toolkit/windows/text_reader.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr uint8_t Esc_Key = 27;
+
+// The topic window covers the screen but keeps off its last cell, so that
+// writing the bottom frame line never scrolls the screen.
+constexpr uint8_t Topic_Left = 2, Topic_Top = 2, Topic_Right = 79, Topic_Bottom = 24;
+constexpr uint8_t Double_Frame = 2;
+constexpr uint16_t Yellow_On_Red = 78;
+
+// The first 24 characters of each hit's title; left empty when the index
+// file cannot be opened.
+std::vector<std::string> Listed_Titles(const std::string& database_name,
+                                       const Hit_Numbers& hit_list, uint8_t count) {
+    std::vector<std::string> titles(count);
+    pc::Record_File index;
+    if (helpdb::Open_Index(index, database_name) != 0) {
+        pc::Con().Write("SHIT!! File is gone??");
+        return titles;
+    }
+    helpdb::HelpNDX& record = Topic_Search().Record;
+    for (uint8_t i = 0; i < count; ++i) {
+        helpdb::Read_Record_At(index, hit_list[i], record);
+        titles[i] = record.Title.substr(0, Listed_Title_Length);
+    }
+    pc::Close_Records(index);
+    return titles;
+}
+
+// Writes the topic's bytes through the console: line ends, bells and
+// backspaces act, every other byte is drawn as its character. Past the end
+// of the file the reader gives Ctrl-Z bytes, which are drawn like any other.
+void Write_Topic_Text(pc::Text_File& text, const helpdb::HelpNDX& record) {
+    namespace tw = toolkit::windows;
+    tw::Seek_Text(text, record.StartingAt - 1, 1);
+    pc::Console& con = pc::Con();
+    for (unsigned i = 0; i < record.CharQty; ++i) con.Write_Char(pc::Read_Text_Char(text));
+}
+
+// Any key closes the window; the whole key is taken, so an extended key
+// leaves nothing behind for the list.
+void Wait_For_Any_Key() {
+    while (!pc::Key_Pressed()) {
+    }
+    pc::Read_Key_Word();
+}
+
+}  // namespace
+
+void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, uint8_t count) {
+    namespace tw = toolkit::windows;
+    tw::Set_Cursor_Start(0);
+    const std::vector<uint8_t> items =
+        tw::Pack_Items(Listed_Titles(database_name, hit_list, count), Listed_Title_Length);
+    const tw::Pick_List_State& pick = tw::Pick_Lists();
+    do {
+        tw::Pick_List(items.data(), Listed_Title_Length, count);
+        // Enter, and also the right mouse button, show the current title's topic.
+        if (pick.Pick_Last_Key != Esc_Key)
+            Show_Topic(database_name, hit_list[pick.Pick_Choice - 1]);
+    } while (pick.Pick_Last_Key != Esc_Key);
+}
+
+void Show_Topic(const std::string& database_name, uint16_t record_number) {
+    namespace tw = toolkit::windows;
+    helpdb::HelpNDX& record = Topic_Search().Record;
+    pc::Record_File index;
+    if (helpdb::Open_Index(index, database_name) != 0) return;
+    helpdb::Read_Record_At(index, record_number, record);
+    pc::Close_Records(index);
+
+    pc::Text_File text;
+    if (!tw::Open_Text(text, helpdb::Text_File_Name(database_name), false,
+                       tw::Shared_Text_Buffer_Size))
+        return;
+    tw::Open_Window(Topic_Left, Topic_Top, Topic_Right, Topic_Bottom, Double_Frame, Yellow_On_Red,
+                    record.Title);
+    pc::Console& con = pc::Con();
+    con.Text_Color(7);
+    con.Text_Background(0);
+    con.ClrScr();
+    Write_Topic_Text(text, record);
+    tw::Close_Text(text);
+
+    Wait_For_Any_Key();
+    tw::Close_Window();
+}
+
+}  // namespace viewer

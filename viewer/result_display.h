@@ -1,0 +1,23 @@
+// What a search found: a pick list of titles when there are several hits,
+// and the topic's text in a framed window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "viewer/topic_search.h"
+
+namespace viewer {
+
+// The list shows this many characters of each title.
+constexpr uint8_t Listed_Title_Length = 24;
+
+// Lets the user pick titles and shows each chosen topic, until Esc.
+// count is at least 2.
+void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, uint8_t count);
+
+// Shows the topic of the record in a full-screen framed window until a key
+// is pressed. Returns at once when either database file cannot be opened.
+void Show_Topic(const std::string& database_name, uint16_t record_number);
+
+}  // namespace viewer

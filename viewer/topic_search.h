@@ -1,0 +1,59 @@
+// The viewer's search: scans the index file from record 1 to the end, keeps
+// the numbers of the records whose applications and keywords match the
+// query, and hands them to the result display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/help_index.h"
+
+namespace viewer {
+
+// One logic for each of the two tests of a record.
+enum class Search_Logic : uint8_t { AND = 1, OR = 2 };
+
+constexpr std::size_t Max_Hits = 100;
+constexpr int Max_Query_Words = 15;
+
+using Hit_Numbers = std::array<uint16_t, Max_Hits>;
+
+struct Hit_List {
+    Hit_Numbers records{};  // record numbers in index order
+    uint16_t count = 0;     // entries of records in use
+};
+
+struct Topic_Search_State {
+    // The record last read; the result display reads into it as well.
+    helpdb::HelpNDX Record;
+    Hit_List Hits;
+    // Every record that passed, also those beyond the 100 kept in Hits.
+    unsigned long Passed_Count = 0;
+};
+
+Topic_Search_State& Topic_Search();
+void Reset_Topic_Search();
+
+// Does the record buffer pass the application test? AND needs every word
+// equal to one of the five entries, OR one word; comparison is byte for
+// byte. AND clicks the speaker for a record that passes; OR shows
+// "OR EXIT" and pauses one second at the first match.
+bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Search_Logic logic);
+
+// The keyword test of the record buffer: a word matches an entry that
+// begins with it. With no words, passed is left as it is.
+void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic,
+                    bool& passed);
+
+// One whole query: the scan, the "Titles selected : " screen, then the
+// list (two or more hits), the topic (one) or "SORRY, NO MATCHES". The
+// title takes no part in the search.
+void Search_Topics(const std::string& database_name,
+                   const std::vector<std::string>& application_words, uint8_t application_count,
+                   const std::vector<std::string>& keyword_words, uint8_t keyword_count,
+                   const std::string& title, Search_Logic application_logic,
+                   Search_Logic keyword_logic);
+
+}  // namespace viewer
