@@ -86,8 +86,4 @@ void Tone_Pattern(int repetitions, unsigned pause_ms, int cycles, unsigned gap_m
 // row of the text window in force) with 80 cells of ch in attr.
 void Fill_Rows(int first, int last, uint8_t ch, uint8_t attr);
 
-// The display counts as monochrome when bits 4 and 5 of the BIOS equipment
-// word are both set.
-bool Equipment_Is_Mono();
-
 }  // namespace toolkit::windows
