@@ -1,0 +1,220 @@
+#include "compiler/compile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+#include "common/split_words.h"
+#include "compiler/source_reader.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace compiler {
+namespace {
+
+constexpr int White = 15, Light_Grey = 7, Light_Red = 12, Black = 0;
+constexpr std::size_t Line_Limit = 80, Title_Limit = 40, Date_Limit = 6;
+
+void Write_Stderr(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+void Warn(const std::string& text) {
+    auto& state = State();
+    (state.Warn ? state.Warn : Write_Stderr)(text);
+}
+
+void Set_Colour(int foreground) {
+    pc::Con().Text_Color(foreground);
+    pc::Con().Text_Background(Black);
+}
+
+void Write_Number_Line(std::string_view label, int64_t value) {
+    pc::Con().Write(label);
+    pc::Con().Write_Line(std::to_string(value));
+}
+
+std::string Upper_Ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool Starts_With(const std::string& text, std::string_view prefix) {
+    return std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+// The in-place byte count: right-aligned in 5 columns, the cursor put back
+// over it so the next value (or "ENDING POS=") overwrites it.
+class Count_Display {
+public:
+    Count_Display() : live_(State().Live_Count) {}
+
+    void Update(int64_t count) {
+        if (!live_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (shown_ >= 0 && now - last_ < std::chrono::milliseconds(State().Count_Interval_Ms)) {
+            pending_ = count;
+            return;
+        }
+        Show(count);
+        last_ = now;
+    }
+
+    void Finish() {
+        if (pending_ > shown_) Show(pending_);
+    }
+
+private:
+    void Show(int64_t count) {
+        char text[24];
+        const int width = std::snprintf(text, sizeof text, "%5lld", static_cast<long long>(count));
+        auto& con = pc::Con();
+        con.Write(text);
+        con.GotoXY(con.WhereX() - width, con.WhereY());
+        shown_ = count;
+    }
+
+    bool live_;
+    int64_t shown_ = -1;
+    int64_t pending_ = -1;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// Splits a value line into entries; returns the number of words taken.
+int Store_Words(const std::string& line, int max, std::string* entries) {
+    helpdb::Split_Result split = helpdb::Split_Words(line, max);
+    for (int i = 0; i < max; ++i) entries[i] = split.words[i];
+    State().Fault_Flag = split.fault;
+    return split.count;
+}
+
+void Application_Section(Source_Reader& source) {
+    const int count = Store_Words(source.Read_Line(Line_Limit), helpdb::Max_Applications,
+                                  State().Record.Application.data());
+    pc::Con().Write_Line("");
+    Write_Number_Line("APPLICATIONS: ", count);
+}
+
+void Keywords_Section(Source_Reader& source) {
+    const int count = Store_Words(source.Read_Line(Line_Limit), helpdb::Max_Keywords,
+                                  State().Record.Keywords.data());
+    Write_Number_Line("KEYWORDS: ", count);
+}
+
+// TITLE: and ADDED: — an empty value is a format error.
+void Value_Section(Source_Reader& source, std::size_t limit, std::string_view label, std::string& field) {
+    field = source.Read_Line(limit);
+    pc::Con().Write(label);
+    pc::Con().Write_Line(field);
+    State().Fault_Flag = field.empty();
+}
+
+void Text_Section(Source_Reader& source, const std::string& database, const std::string& file_name) {
+    auto& state = State();
+    state.Fault_Flag = false;
+    pc::Text_File text;
+    helpdb::Start_Text(text, database, state.Text_Position);
+    state.Record.StartingAt = state.Text_Position + 1;
+    Write_Number_Line("STARTING POS=", state.Record.StartingAt);
+
+    Count_Display count;
+    const int64_t size = source.Copy_Text(text, [&count](int64_t written) { count.Update(written); });
+    count.Finish();
+    pc::Close_Text_File(text);
+
+    state.Text_Position = static_cast<int32_t>(state.Text_Position + size);
+    state.Record.EndingAt = state.Text_Position;
+    state.Record.CharQty = static_cast<uint16_t>(size > Max_Char_Qty ? Max_Char_Qty : size);
+    if (size > Max_Char_Qty)
+        Warn("KORAMAKE: " + file_name + ": the text is " + std::to_string(size) +
+             " bytes long; its size is stored as 65535, so only its first 65535 bytes are shown");
+    Write_Number_Line("ENDING POS=", state.Record.EndingAt);
+    Write_Number_Line("TEXT SIZE =", size);
+}
+
+// Runs the section a keyword line opens; false when the line is no keyword line.
+bool Run_Section(const std::string& line, Source_Reader& source, const std::string& database,
+                 const std::string& file_name) {
+    const std::string upper = Upper_Ascii(line);
+    auto& record = State().Record;
+    if (Starts_With(upper, "APPLICATION:")) {
+        Application_Section(source);
+    } else if (Starts_With(upper, "KEYWORDS:")) {
+        Keywords_Section(source);
+    } else if (Starts_With(upper, "TITLE:")) {
+        Value_Section(source, Title_Limit, "TITLE: ", record.Title);
+    } else if (Starts_With(upper, "ADDED:")) {
+        Value_Section(source, Date_Limit, "ADDED: ", record.Added);
+    } else if (Starts_With(upper, "TEXT:")) {
+        Text_Section(source, database, file_name);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Compile_State& State() {
+    static Compile_State state;
+    return state;
+}
+
+void Reset_Compile_State() { State() = Compile_State{}; }
+
+void Compile_Source_File(const std::string& database, const std::string& file_name) {
+    auto& state = State();
+    auto& con = pc::Con();
+    state.Error_Count = 0;
+    state.Fault_Flag = false;
+    pc::Text_File file;
+    pc::Assign_Text(file, file_name);
+    if (pc::Reset_Text(file) != 0) {
+        con.Write(" \x11 could not be opened for input.");
+        return;
+    }
+    Source_Reader source(file);
+    while (!source.At_End()) {
+        Run_Section(source.Read_Line(Line_Limit), source, database, file_name);
+        if (state.Fault_Flag) ++state.Error_Count;  // 8 bits, as the count is kept
+    }
+    pc::Close_Text_File(file);
+    con.Write_Line(file_name + " closed");
+    if (state.Error_Count > 0)
+        con.Write_Line(std::to_string(state.Error_Count) + " errors in file format of " + file_name);
+}
+
+void Compile_Database(const std::string& database) {
+    auto& state = State();
+    auto& con = pc::Con();
+    state.Text_Position = 0;
+    helpdb::Delete_Index(database);
+
+    std::vector<std::string> sources = pc::Find_Files_With_Suffix(".RAW");
+    if (sources.empty()) {
+        con.Write("No .RAW files were available.");
+        return;
+    }
+    if (sources.size() > Max_Source_Files) {
+        Warn("KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
+             " .RAW files left out: at most 255 are compiled in one run");
+        sources.resize(Max_Source_Files);
+    }
+    con.Write_Line("Processing " + std::to_string(sources.size()) + " RAW files.");
+
+    for (const std::string& name : sources) {
+        Set_Colour(White);
+        con.Write(name);
+        Set_Colour(Light_Grey);
+        helpdb::Reset_Record(state.Record);
+        Compile_Source_File(database, name);
+        helpdb::Append_Record(database, state.Record);
+        con.Write_Line(database + ".NDX updated");
+        Set_Colour(Light_Red);
+        con.Write_Line(std::string(26, '-'));
+    }
+}
+
+}  // namespace compiler

@@ -1,0 +1,42 @@
+// Compile mode: every *.RAW topic source file of the current directory
+// becomes one record of a fresh index file and one text section of the
+// text file, with a transcript on the console.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/help_index.h"
+
+namespace compiler {
+
+constexpr int Max_Source_Files = 255;
+constexpr uint16_t Max_Char_Qty = 0xFFFF;
+
+struct Compile_State {
+    int32_t Text_Position = 0;  // text bytes written in this run
+    helpdb::HelpNDX Record;     // the record being built
+    uint8_t Error_Count = 0;    // of the current source file
+    bool Fault_Flag = false;
+    bool Bios_Output = false;   // the BIOS switch: accepted, nothing changes on a stream
+    // The in-place byte count is shown only when a person watches.
+    bool Live_Count = false;
+    unsigned Count_Interval_Ms = 50;  // at most this often, plus the last value
+    // Warnings the transcript has no line for; standard error by default.
+    std::function<void(const std::string&)> Warn;
+};
+
+Compile_State& State();
+void Reset_Compile_State();
+
+// Compiles the database (the first parameter, used unchanged). Writes its
+// transcript on pc::Con(); returns when done (exit code 0 in every case the
+// run itself ends). Input/output failures end it with a run-time error.
+void Compile_Database(const std::string& database);
+
+// Compiles one source file into State().Record (already reset), copying its
+// text section to the database's text file.
+void Compile_Source_File(const std::string& database, const std::string& file_name);
+
+}  // namespace compiler

@@ -1,0 +1,27 @@
+// koramake: builds a help database from the *.RAW files of the current
+// directory, or prints one of its information pages.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "compiler/compile.h"
+#include "compiler/info_pages.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "platform/stream_console.h"
+
+int main(int argc, char** argv) {
+    pc::Stream_Console transcript(STDOUT_FILENO);
+    pc::Set_Console(&transcript);
+    auto& state = compiler::State();
+    state.Live_Count = transcript.Is_Terminal();
+    state.Warn = [&transcript](const std::string& text) {
+        transcript.Flush();  // the warning lands after the lines it belongs to
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    };
+    return pc::Run_Program(argc, argv, [&transcript] {
+        pc::Push_Exit_Step([&transcript] { transcript.Finish(); });
+        compiler::Koramake_Main();
+    });
+}

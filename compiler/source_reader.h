@@ -1,0 +1,38 @@
+// Reads a topic source file: lines for the sections, then the text section
+// in whole buffer spans. The file ends at its physical end or at the first
+// Ctrl-Z (26).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/files.h"
+
+namespace compiler {
+
+class Source_Reader {
+public:
+    explicit Source_Reader(pc::Text_File& file) : file_(file) {}
+
+    bool At_End();
+
+    // The next line without its line end (CR LF, a bare LF or a bare CR),
+    // cut to limit characters; the rest of the line is skipped.
+    std::string Read_Line(std::size_t limit);
+
+    // Copies every byte up to the end to out, a bare LF (one not preceded
+    // by CR) as CR LF. progress(bytes) runs after each span with the bytes
+    // written so far. Returns the bytes written.
+    int64_t Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress);
+
+private:
+    // The unread bytes of the buffer, cut at a Ctrl-Z; empty at the end.
+    const uint8_t* Span(std::size_t& length);
+    void Consume(std::size_t count) { file_.buffer_pos = static_cast<uint16_t>(file_.buffer_pos + count); }
+
+    pc::Text_File& file_;
+    bool ended_ = false;  // a Ctrl-Z was met
+};
+
+}  // namespace compiler
