@@ -17,13 +17,22 @@ namespace {
 // Big enough that a compile of megabytes costs few system calls.
 constexpr uint16_t Default_Text_Buffer = 0xFE00;
 
-int Open_Error() { return Error_Number_From_Errno(errno); }
+// ENOENT means "path not found" when the folder the name lies in is missing.
+int Open_Error(const std::string& name) {
+    int error = Error_Number_From_Errno(errno);
+    std::size_t slash = name.rfind('/');
+    if (error == 2 && slash != std::string::npos && slash > 0) {
+        struct stat info {};
+        if (::stat(name.substr(0, slash).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) error = 3;
+    }
+    return error;
+}
 
 // Opens name with flags; a directory is refused, as DOS would.
 int Open_File(const std::string& name, int flags, int& handle) {
     if (name.empty()) return 2;
     int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return Open_Error();
+    if (fd < 0) return Open_Error(name);
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
@@ -129,7 +138,7 @@ void Close_Records(Record_File& file) {
 
 int Erase_File(const std::string& name) {
     if (name.empty()) return 2;
-    if (::unlink(name.c_str()) != 0) return Open_Error();
+    if (::unlink(name.c_str()) != 0) return Open_Error(name);
     return 0;
 }
 

@@ -1,0 +1,19 @@
+// KORADUMP: every record of a help database's index file as plain text on
+// standard output, five lines and an empty line per record, CR LF line ends.
+#pragma once
+
+#include <string>
+
+#include "common/help_index.h"
+
+namespace dump {
+
+// The six lines of one record, exactly as printed.
+std::string Format_Record(long number, const helpdb::HelpNDX& record);
+
+// The program: reads the database name from the first parameter and writes
+// to the descriptor (standard output). Returns when done (exit code 0); a
+// read failure ends it with run-time error 100 after what was printed.
+void Dump_Main(int output_fd);
+
+}  // namespace dump
