@@ -1,0 +1,92 @@
+// Common start for the screen toolkit's tests: every unit and the emulated
+// PC back at their defaults, and a backend that records tones and pauses on
+// a virtual clock. A key wait with no key left ends the test's program run
+// (pc::Program_Halt), so a test that waits once too often fails loudly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/video.h"
+#include "toolkit/screen/box_images.h"
+#include "toolkit/screen/coded_strings.h"
+#include "toolkit/screen/form_view.h"
+#include "toolkit/screen/key_reader.h"
+#include "toolkit/screen/messages.h"
+#include "toolkit/screen/settings_block.h"
+#include "toolkit/screen/video_access.h"
+
+namespace screen_test {
+
+namespace ts = toolkit::screen;
+
+class Recording_Backend final : public pc::Backend {
+public:
+    void Present() override {}
+    void Wait_Input(int timeout_ms) override {
+        if (timeout_ms < 0) pc::Halt(0);
+    }
+    void Sleep(unsigned ms) override {
+        sleeps.push_back(ms);
+        clock += ms;
+    }
+    void Tone(unsigned hz) override { tones.push_back(hz); }
+    void Bell() override { ++bells; }
+    uint64_t Now_Ms() override { return clock; }
+
+    std::vector<unsigned> sleeps;
+    std::vector<unsigned> tones;
+    int bells = 0;
+    uint64_t clock = 0;
+};
+
+// Key words as the BIOS delivers them: scan code << 8 | character.
+namespace key {
+constexpr uint16_t F1 = 0x3B00, F10 = 0x4400, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
+                   Right = 0x4D00, Ctrl_F1 = 0x5E00, Esc = 0x011B, Enter = 0x1C0D,
+                   Ctrl_Q = 0x1011, Ctrl_A = 0x1E01, Grey_Plus = 0x4E2B, Plus = 0x0D2B,
+                   Grey_Minus = 0x4A2D, Minus = 0x0C2D;
+constexpr uint16_t Char(char ch) { return static_cast<uint8_t>(ch); }  // scan code 0
+}  // namespace key
+
+class Screen_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::Reset_Video();
+        pc::Reset_Keyboard();
+        pc::Reset_Console();
+        pc::Set_Console(nullptr);
+        pc::Set_Backend(&backend);
+        ts::Reset_Settings_Block();
+        ts::Reset_Screen();
+        ts::Reset_View();
+        ts::Reset_Key_Reader();
+        ts::Reset_Field_Output();
+        ts::Reset_Messages();
+    }
+    void TearDown() override { pc::Set_Backend(nullptr); }
+
+    static void Push_Keys(std::initializer_list<uint16_t> words) {
+        for (uint16_t word : words) ASSERT_TRUE(pc::Push_Key(word));
+    }
+
+    // Characters of screen row `row` (from 1), columns first..last.
+    static std::string Screen_Text(int row, int first = 1, int last = 80) {
+        std::string text;
+        for (int col = first; col <= last; ++col) text += static_cast<char>(*ts::Screen_Cell(row, col));
+        return text;
+    }
+    static uint8_t Screen_Attr(int row, int col) { return ts::Screen_Cell(row, col)[1]; }
+
+    Recording_Backend backend;
+};
+
+}  // namespace screen_test
