@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ protected:
         pc::Reset_Video();
         pc::Reset_Console();
         pc::Reset_Keyboard();
+        pc::Reset_Program();
         toolkit::screen::Reset_Settings_Block();
         toolkit::screen::Reset_Screen();
         toolkit::screen::Reset_Key_Reader();
@@ -109,6 +111,21 @@ protected:
         pc::Set_Backend(&world);
     }
     void TearDown() override { pc::Set_Backend(nullptr); }
+
+    // Runs body as a program would run. True when it ran to its end; false
+    // when it halted, or waited for a key the script did not have. The exit
+    // code is left in exit_code.
+    bool Run(const std::function<void()>& body) {
+        bool finished = false;
+        static char name[] = "fields";
+        char* argv[] = {name, nullptr};
+        exit_code = pc::Run_Program(1, argv, [&] {
+            body();
+            finished = true;
+        });
+        return finished;
+    }
+    int exit_code = -1;
 
     void Script(std::initializer_list<uint16_t> keys) { world.keys.insert(world.keys.end(), keys); }
     uint8_t Key_Code() const { return toolkit::screen::Keys.Key_Code; }
