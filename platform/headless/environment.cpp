@@ -1,0 +1,95 @@
+// Running a real program headless: the key script and the place for the
+// snapshots come from the environment.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless/headless.h"
+
+namespace pc::headless {
+
+namespace {
+
+// Writes snapshots as they are taken, and the final screen and the sound log
+// when the process ends.
+class Snapshot_Writer {
+public:
+    Snapshot_Writer(Headless_Backend& source, std::string where) : backend(source), place(std::move(where)) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        as_directory = !place.empty() && (place.back() == '/' || fs::is_directory(place, error));
+        if (as_directory) {
+            fs::create_directories(place, error);
+        } else if (!place.empty()) {
+            std::ofstream(place, std::ios::trunc);  // a fresh file for this run
+        }
+    }
+
+    void Write_Snapshot(const Snapshot& snapshot) {
+        Write(snapshot.name, snapshot.screen.Render("snapshot " + snapshot.name + " at " +
+                                                    std::to_string(snapshot.time_ms) + " ms"));
+    }
+
+    void Write_Final() {
+        Write("final", backend.Last_Presented().Render("final at " + std::to_string(backend.Clock()) + " ms"));
+        Write("sounds", "== sounds\n" + backend.Sound_Log_Text());
+    }
+
+private:
+    Headless_Backend& backend;
+    std::string place;
+    bool as_directory = false;
+
+    void Write(const std::string& name, const std::string& text) {
+        if (place.empty()) return;
+        if (as_directory) {
+            std::ofstream(std::filesystem::path(place) / (name + ".txt"), std::ios::trunc) << text;
+        } else {
+            std::ofstream(place, std::ios::app) << text;
+        }
+    }
+};
+
+// Both live until the process ends: the final write runs from atexit.
+Headless_Backend* installed_backend = nullptr;
+Snapshot_Writer* installed_writer = nullptr;
+
+void Write_Final_At_Exit() {
+    if (installed_writer != nullptr) installed_writer->Write_Final();
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "headless: %s\n", message.c_str());
+    std::exit(2);
+}
+
+}  // namespace
+
+bool Install_From_Environment() {
+    const char* keys = std::getenv("KORA_HEADLESS_KEYS");
+    if (keys == nullptr || *keys == '\0') return false;
+    if (installed_backend != nullptr) {
+        Set_Backend(installed_backend);
+        return true;
+    }
+    std::ifstream file(keys, std::ios::binary);
+    if (!file) Fail(std::string("cannot read the key script ") + keys);
+    std::ostringstream script;
+    script << file.rdbuf();
+    try {
+        installed_backend = new Headless_Backend(script.str());
+    } catch (const Script_Error& error) {
+        Fail(std::string(keys) + ": " + error.what());
+    }
+    const char* place = std::getenv("KORA_HEADLESS_SNAPSHOTS");
+    installed_writer = new Snapshot_Writer(*installed_backend, place != nullptr ? place : "");
+    installed_backend->on_snapshot = [](const Snapshot& snapshot) { installed_writer->Write_Snapshot(snapshot); };
+    std::atexit(Write_Final_At_Exit);
+    Set_Backend(installed_backend);
+    return true;
+}
+
+}  // namespace pc::headless
