@@ -1,0 +1,501 @@
+// Terminal input to BIOS key words. One table per kind of key; every
+// terminal encoding of a key (CSI, SS3, the Linux console's ESC [ [, rxvt's
+// $ ^ @ suffixes, xterm's modifier parameter) ends in the same few lookups,
+// so a key decodes the same whichever terminal sent it.
+#include "platform/terminal/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace pc::terminal {
+
+namespace {
+
+constexpr char Esc = '\x1b';
+
+// ---- Key words --------------------------------------------------------------
+
+// The key word of a key alone and with Shift, Ctrl or Alt held.
+struct Modded_Key {
+    uint16_t plain, shift, ctrl, alt;
+};
+
+constexpr Modded_Key Up_Key{0x4800, 0x4800, 0x8D00, 0x9800};
+constexpr Modded_Key Down_Key{0x5000, 0x5000, 0x9100, 0xA000};
+constexpr Modded_Key Left_Key{0x4B00, 0x4B00, 0x7300, 0x9B00};
+constexpr Modded_Key Right_Key{0x4D00, 0x4D00, 0x7400, 0x9D00};
+constexpr Modded_Key Home_Key{0x4700, 0x4700, 0x7700, 0x9700};
+constexpr Modded_Key End_Key{0x4F00, 0x4F00, 0x7500, 0x9F00};
+constexpr Modded_Key Page_Up_Key{0x4900, 0x4900, 0x8400, 0x9900};
+constexpr Modded_Key Page_Down_Key{0x5100, 0x5100, 0x7600, 0xA100};
+constexpr Modded_Key Insert_Key{0x5200, 0x5200, 0x9200, 0xA200};
+constexpr Modded_Key Delete_Key{0x5300, 0x5300, 0x9300, 0xA300};
+constexpr Modded_Key Centre_Key{0x4C00, 0x4C00, 0x8F00, 0x4C00};
+constexpr Modded_Key Tab_Key{0x0F09, 0x0F00, 0x9400, 0xA500};
+constexpr Modded_Key Enter_Key{0x1C0D, 0x1C0D, 0x1C0A, 0x1C00};
+constexpr Modded_Key Backspace_Key{0x0E08, 0x0E08, 0x0E7F, 0x0E00};
+constexpr Modded_Key Escape_Key{0x011B, 0x011B, 0x011B, 0x0100};
+constexpr Modded_Key None_Key{0, 0, 0, 0};
+
+constexpr uint16_t Grey_Minus = 0x4A2D;
+constexpr uint16_t Grey_Plus = 0x4E2B;
+
+// F1-F10 have consecutive scan codes in each of the four groups; F11 and F12
+// came later and sit apart.
+constexpr Modded_Key Function_Key(int n) {
+    if (n == 11) return {0x8500, 0x8700, 0x8900, 0x8B00};
+    if (n == 12) return {0x8600, 0x8800, 0x8A00, 0x8C00};
+    if (n < 1 || n > 12) return None_Key;
+    const uint16_t k = static_cast<uint16_t>(n - 1);
+    return {static_cast<uint16_t>((0x3B + k) << 8), static_cast<uint16_t>((0x54 + k) << 8),
+            static_cast<uint16_t>((0x5E + k) << 8), static_cast<uint16_t>((0x68 + k) << 8)};
+}
+
+// Modifier bits as xterm encodes them in its parameter (parameter - 1).
+constexpr int Mod_Shift = 1, Mod_Alt = 2, Mod_Ctrl = 4;
+
+// The PC has one word per key and modifier; Alt wins over Ctrl over Shift.
+uint16_t With_Modifiers(const Modded_Key& key, int mods) {
+    if (mods & Mod_Alt) return key.alt;
+    if (mods & Mod_Ctrl) return key.ctrl;
+    if (mods & Mod_Shift) return key.shift;
+    return key.plain;
+}
+
+int Mods_From_Param(int param) { return param > 1 ? param - 1 : 0; }
+
+// Scan codes of the US keyboard for the printable ASCII characters.
+constexpr std::array<uint8_t, 128> Build_Ascii_Scan_Codes() {
+    struct Key_Chars {
+        uint8_t scan;
+        const char* chars;  // unshifted, shifted
+    };
+    constexpr Key_Chars keys[] = {
+        {0x02, "1!"}, {0x03, "2@"}, {0x04, "3#"}, {0x05, "4$"}, {0x06, "5%"}, {0x07, "6^"},
+        {0x08, "7&"}, {0x09, "8*"}, {0x0A, "9("}, {0x0B, "0)"}, {0x0C, "-_"}, {0x0D, "=+"},
+        {0x10, "qQ"}, {0x11, "wW"}, {0x12, "eE"}, {0x13, "rR"}, {0x14, "tT"}, {0x15, "yY"},
+        {0x16, "uU"}, {0x17, "iI"}, {0x18, "oO"}, {0x19, "pP"}, {0x1A, "[{"}, {0x1B, "]}"},
+        {0x1E, "aA"}, {0x1F, "sS"}, {0x20, "dD"}, {0x21, "fF"}, {0x22, "gG"}, {0x23, "hH"},
+        {0x24, "jJ"}, {0x25, "kK"}, {0x26, "lL"}, {0x27, ";:"}, {0x28, "'\""}, {0x29, "`~"},
+        {0x2B, "\\|"}, {0x2C, "zZ"}, {0x2D, "xX"}, {0x2E, "cC"}, {0x2F, "vV"}, {0x30, "bB"},
+        {0x31, "nN"}, {0x32, "mM"}, {0x33, ",<"}, {0x34, ".>"}, {0x35, "/?"}, {0x39, "  "},
+    };
+    std::array<uint8_t, 128> table{};
+    for (const Key_Chars& key : keys) {
+        table[static_cast<uint8_t>(key.chars[0])] = key.scan;
+        table[static_cast<uint8_t>(key.chars[1])] = key.scan;
+    }
+    return table;
+}
+
+constexpr std::array<uint8_t, 128> Ascii_Scan = Build_Ascii_Scan_Codes();
+
+uint16_t Word(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+
+// A control character as the PC keyboard produces it: Ctrl with a letter
+// gives the letter's scan code, except the four keys that have their own.
+uint16_t Control_Word(uint8_t ch) {
+    switch (ch) {
+        case 0: return 0x0300;  // Ctrl-2
+        case 8: return Backspace_Key.plain;
+        case 9: return Tab_Key.plain;
+        case 13: return Enter_Key.plain;
+        case 27: return Escape_Key.plain;
+        case 28: return Word(0x2B, ch);  // Ctrl-backslash
+        case 29: return Word(0x1B, ch);  // Ctrl-]
+        case 30: return Word(0x07, ch);  // Ctrl-6
+        case 31: return Word(0x0C, ch);  // Ctrl-minus
+        case 127: return Backspace_Key.plain;
+        default: return Word(Ascii_Scan['a' + ch - 1], ch);
+    }
+}
+
+uint16_t Ascii_Word(uint8_t ch) {
+    if (ch < 32 || ch == 127) return Control_Word(ch);
+    return Word(Ascii_Scan[ch], ch);
+}
+
+// Alt with a character key: the scan code alone (the top row has its own).
+uint16_t Alt_Word(uint8_t ch) {
+    if (ch >= '1' && ch <= '9') return static_cast<uint16_t>((0x78 + ch - '1') << 8);
+    if (ch == '0') return 0x8100;
+    if (ch == '-' || ch == '_') return 0x8200;
+    if (ch == '=' || ch == '+') return 0x8300;
+    if (ch == ' ') return 0x3920;
+    if (ch == 13) return Enter_Key.alt;
+    if (ch == 8 || ch == 127) return Backspace_Key.alt;
+    if (ch == 9) return Tab_Key.shift;  // the Linux console's Shift-Tab is ESC Tab
+    if (ch < 32 || ch > 126) return 0;
+    return static_cast<uint16_t>(Ascii_Scan[ch] << 8);
+}
+
+// A character key reported with modifiers (kitty's CSI code;mod u and
+// xterm's CSI 27;mod;code ~).
+uint16_t Modified_Character(int code, int mods) {
+    switch (code) {
+        case 9: return With_Modifiers(Tab_Key, mods);
+        case 13: return With_Modifiers(Enter_Key, mods);
+        case 27: return With_Modifiers(Escape_Key, mods);
+        case 8:
+        case 127: return With_Modifiers(Backspace_Key, mods);
+        case 57412: return Grey_Minus;  // keypad keys of the kitty protocol
+        case 57413: return Grey_Plus;
+        default: break;
+    }
+    if (code < 32 || code > 126) return 0;
+    const uint8_t ch = static_cast<uint8_t>(code);
+    if (mods & Mod_Alt) return Alt_Word(ch);
+    if (mods & Mod_Ctrl) {
+        const uint8_t lower = static_cast<uint8_t>(ch | 0x20);
+        if (lower >= 'a' && lower <= 'z') return Control_Word(static_cast<uint8_t>(lower - 'a' + 1));
+        return 0;
+    }
+    if ((mods & Mod_Shift) && ch >= 'a' && ch <= 'z') return Ascii_Word(static_cast<uint8_t>(ch - 32));
+    return Ascii_Word(ch);
+}
+
+// CSI n ~ (and rxvt's CSI n $ / ^ / @): the editing and function keys.
+Modded_Key Tilde_Key(int n) {
+    switch (n) {
+        case 1: case 7: return Home_Key;
+        case 2: return Insert_Key;
+        case 3: return Delete_Key;
+        case 4: case 8: return End_Key;
+        case 5: return Page_Up_Key;
+        case 6: return Page_Down_Key;
+        case 11: case 12: case 13: case 14: case 15: return Function_Key(n - 10);
+        case 17: case 18: case 19: case 20: case 21: return Function_Key(n - 11);
+        case 23: case 24: return Function_Key(n - 12);
+        default: return None_Key;
+    }
+}
+
+// F13-F20 of the VT220, Linux console and rxvt keyboards: their Shift-F3 to
+// Shift-F10 (Shift-F1 and Shift-F2 send F11 and F12 there).
+uint16_t Vt_Shifted_Function(int n) {
+    switch (n) {
+        case 25: case 26: return Function_Key(n - 22).shift;
+        case 28: case 29: return Function_Key(n - 23).shift;
+        case 31: case 32: case 33: case 34: return Function_Key(n - 24).shift;
+        default: return 0;
+    }
+}
+
+// The letter that ends CSI 1;mod X and SS3 X.
+Modded_Key Letter_Key(char final) {
+    switch (final) {
+        case 'A': return Up_Key;
+        case 'B': return Down_Key;
+        case 'C': return Right_Key;
+        case 'D': return Left_Key;
+        case 'H': return Home_Key;
+        case 'F': return End_Key;
+        case 'E': case 'G': return Centre_Key;
+        case 'P': return Function_Key(1);
+        case 'Q': return Function_Key(2);
+        case 'R': return Function_Key(3);
+        case 'S': return Function_Key(4);
+        case 'Z': return {Tab_Key.shift, Tab_Key.shift, Tab_Key.shift, Tab_Key.shift};
+        default: return None_Key;
+    }
+}
+
+// rxvt's lower-case arrows: CSI a-d with Shift, SS3 a-d with Ctrl.
+Modded_Key Rxvt_Arrow(char final) {
+    switch (final) {
+        case 'a': return Up_Key;
+        case 'b': return Down_Key;
+        case 'c': return Right_Key;
+        case 'd': return Left_Key;
+        default: return None_Key;
+    }
+}
+
+// SS3 keys of the keypad in application mode: the character it is labelled
+// with and the scan code of its key.
+uint16_t Keypad_Word(char final) {
+    static constexpr struct {
+        char final;
+        uint16_t word;
+    } keys[] = {
+        {'m', Grey_Minus}, {'k', Grey_Plus}, {'j', 0x372A}, {'o', 0x352F}, {'M', 0x1C0D},
+        {'n', 0x532E}, {'l', 0x332C}, {'X', 0x0D3D}, {'p', 0x5230}, {'q', 0x4F31},
+        {'r', 0x5032}, {'s', 0x5133}, {'t', 0x4B34}, {'u', 0x4C35}, {'v', 0x4D36},
+        {'w', 0x4737}, {'x', 0x4838}, {'y', 0x4939},
+    };
+    for (const auto& key : keys) {
+        if (key.final == final) return key.word;
+    }
+    return 0;
+}
+
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr std::size_t Max_Sequence = 64;  // longer "sequences" are noise
+constexpr int Max_Params = 8;
+
+}  // namespace
+
+Key_Decoder::Key_Decoder(Ms esc_delay) : esc_delay_(esc_delay) {}
+
+Key_Decoder::Ms Key_Decoder::Sequence_Delay(Ms esc_delay) { return std::max(esc_delay * 4, Ms(100)); }
+
+void Key_Decoder::Feed(std::string_view bytes) {
+    pending_.append(bytes);
+    Decode();
+}
+
+Key_Decoder::Ms Key_Decoder::Pending_Wait() const {
+    if (pending_.empty()) return Ms::max();
+    if (pending_ == "\x1b" && !in_paste_) return esc_delay_;
+    return Sequence_Delay(esc_delay_);
+}
+
+void Key_Decoder::Wait_Elapsed(Ms quiet) {
+    if (pending_.empty() || quiet < Pending_Wait()) return;
+    if (pending_ == "\x1b" && !in_paste_) Key(Escape_Key.plain);
+    pending_.clear();  // an unfinished sequence never turns into typed text
+}
+
+bool Key_Decoder::Next(Input_Event& event) {
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void Key_Decoder::Reset() {
+    pending_.clear();
+    events_.clear();
+    buttons_ = 0;
+    in_paste_ = false;
+    paste_after_cr_ = false;
+}
+
+void Key_Decoder::Key(uint16_t word) {
+    if (word == 0) return;
+    Input_Event event;
+    event.key = word;
+    events_.push_back(event);
+}
+
+void Key_Decoder::Decode() {
+    std::size_t pos = 0;
+    while (pos < pending_.size()) {
+        std::size_t used = 0;
+        const std::string_view rest = std::string_view(pending_).substr(pos);
+        const Step step = in_paste_ ? Decode_Pasted(rest, used) : Decode_One(rest, used);
+        if (step == Step::Need_More) break;
+        pos += used;
+    }
+    pending_.erase(0, pos);
+}
+
+Key_Decoder::Step Key_Decoder::Decode_One(std::string_view s, std::size_t& used) {
+    const uint8_t b = static_cast<uint8_t>(s[0]);
+    if (b == 0x1b) return Decode_Escape(s, used);
+    if (b >= 0x80) return Decode_Utf8(s, used);
+    Key(Ascii_Word(b));
+    used = 1;
+    return Step::Used;
+}
+
+Key_Decoder::Step Key_Decoder::Decode_Escape(std::string_view s, std::size_t& used) {
+    if (s.size() < 2) return Step::Need_More;
+    const uint8_t next = static_cast<uint8_t>(s[1]);
+    if (next == '[') return Decode_Csi(s, used);
+    if (next == 'O') return Decode_Ss3(s, used);
+    const uint16_t alt = (next == 0x1b || next >= 0x80) ? 0 : Alt_Word(next);
+    if (alt == 0) {
+        // ESC before something that is no Alt key: the Esc key, then that.
+        Key(Escape_Key.plain);
+        used = 1;
+        return Step::Used;
+    }
+    Key(alt);
+    used = 2;
+    return Step::Used;
+}
+
+Key_Decoder::Step Key_Decoder::Decode_Utf8(std::string_view s, std::size_t& used) {
+    const uint8_t lead = static_cast<uint8_t>(s[0]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    for (std::size_t i = 1; i < length && i < s.size(); ++i) {
+        if ((static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) {
+            used = i;  // a broken character: drop what came of it
+            return Step::Used;
+        }
+    }
+    if (s.size() < length) return Step::Need_More;
+    std::size_t pos = 0;
+    const char32_t code_point = pc::Decode_Utf8(s.substr(0, length), pos);
+    used = std::max<std::size_t>(pos, 1);
+    // Only characters of the PC's upper half: the glyphs of 1-31 and 127
+    // would arrive as control keys, which nobody typed.
+    const int byte = code_point >= 0x80 ? Utf8_To_Cp437(code_point) : -1;
+    if (byte >= 0x80) Key(static_cast<uint16_t>(byte));
+    return Step::Used;
+}
+
+Key_Decoder::Step Key_Decoder::Decode_Ss3(std::string_view s, std::size_t& used) {
+    // ESC O [modifier digits] final
+    std::size_t i = 2;
+    int mods = 0;
+    while (i < s.size() && Is_Digit(s[i]) && i < 4) {
+        mods = mods * 10 + (s[i] - '0');
+        ++i;
+    }
+    if (i >= s.size()) return Step::Need_More;
+    const char final = s[i];
+    used = i + 1;
+    const uint16_t keypad = Keypad_Word(final);
+    if (keypad != 0) {
+        Key(keypad);
+    } else if (Rxvt_Arrow(final).plain != 0) {
+        Key(Rxvt_Arrow(final).ctrl);
+    } else {
+        Key(With_Modifiers(Letter_Key(final), Mods_From_Param(mods)));
+    }
+    return Step::Used;
+}
+
+Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used) {
+    if (s.size() < 3) return Step::Need_More;
+    if (s[2] == '[') {  // Linux console F1-F5: ESC [ [ A-E
+        if (s.size() < 4) return Step::Need_More;
+        used = 4;
+        if (s[3] >= 'A' && s[3] <= 'E') Key(Function_Key(s[3] - 'A' + 1).plain);
+        return Step::Used;
+    }
+    if (s[2] == 'M') {  // X10 mouse report: three bytes, each + 32
+        if (s.size() < 6) return Step::Need_More;
+        used = 6;
+        const auto byte = [&](int k) { return static_cast<uint8_t>(s[3 + k]) - 32; };
+        Mouse(byte(0), byte(1), byte(2), false);
+        return Step::Used;
+    }
+    char prefix = 0;
+    std::size_t i = 2;
+    if (s[i] >= 0x3C && s[i] <= 0x3F) prefix = s[i++];
+    int params[Max_Params] = {};
+    int count = 0;
+    bool in_param = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (Is_Digit(c)) {
+            if (!in_param && count < Max_Params) ++count;
+            in_param = true;
+            if (count <= Max_Params) params[count - 1] = std::min(params[count - 1] * 10 + (c - '0'), 99999);
+        } else if (c == ';' || c == ':') {
+            if (!in_param && count < Max_Params) ++count;  // an empty parameter
+            in_param = false;
+        } else {
+            break;
+        }
+    }
+    for (; i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$'; ++i) {
+        // intermediate bytes: no key of ours has any
+        prefix = prefix ? prefix : '!';
+    }
+    if (i >= s.size()) {
+        if (s.size() > Max_Sequence) {
+            used = s.size();  // noise that never ends: drop it
+            return Step::Used;
+        }
+        return Step::Need_More;
+    }
+    const char final = s[i];
+    if (!((final >= 0x40 && final <= 0x7E) || final == '$')) {
+        used = i;  // a broken sequence: drop it, keep the byte that broke it
+        return Step::Used;
+    }
+    used = i + 1;
+    Csi_Key(prefix, final, params, count);
+    return Step::Used;
+}
+
+void Key_Decoder::Csi_Key(char prefix, char final, const int* params, int count) {
+    const int first = count > 0 ? params[0] : 0;
+    const int mods = Mods_From_Param(count > 1 ? params[1] : 0);
+    if (prefix == '<') {
+        if ((final == 'M' || final == 'm') && count >= 3) Mouse(params[0], params[1], params[2], final == 'm');
+        return;
+    }
+    if (prefix != 0) return;  // replies and private keys we never asked for
+    switch (final) {
+        case '~':
+            if (first == 200) {
+                in_paste_ = true;
+                paste_after_cr_ = false;
+            } else if (first == 27 && count >= 3) {
+                Key(Modified_Character(params[2], mods));
+            } else if (Vt_Shifted_Function(first) != 0) {
+                Key(Vt_Shifted_Function(first));
+            } else {
+                Key(With_Modifiers(Tilde_Key(first), mods));
+            }
+            return;
+        case '$': Key(Tilde_Key(first).shift); return;
+        case '^': Key(Tilde_Key(first).ctrl); return;
+        case '@': Key(Tilde_Key(first).ctrl); return;
+        case 'u': Key(Modified_Character(first, mods)); return;
+        case 'a': case 'b': case 'c': case 'd': Key(Rxvt_Arrow(final).shift); return;
+        default: Key(With_Modifiers(Letter_Key(final), mods)); return;
+    }
+}
+
+// Button code of the SGR and X10 reports: bits 0-1 the button (3: none),
+// 32 motion, 64 wheel; col and row 1-based.
+void Key_Decoder::Mouse(int code, int col, int row, bool release) {
+    int wheel = 0;
+    if (code & 64) {
+        if ((code & 3) > 1) return;  // sideways wheel
+        wheel = (code & 1) ? 1 : -1;
+    } else if (!(code & 32)) {
+        const int button = code & 3;
+        const uint8_t bit = button == 0 ? 1 : button == 2 ? 2 : 0;
+        if (button == 3) {
+            buttons_ = 0;  // X10 reports a release without saying which
+        } else if (release) {
+            buttons_ &= static_cast<uint8_t>(~bit);
+        } else {
+            buttons_ |= bit;
+        }
+    }
+    Input_Event event;
+    event.kind = Input_Event::Kind::Mouse;
+    event.mouse = {std::max(col - 1, 0), std::max(row - 1, 0), buttons_, wheel};
+    events_.push_back(event);
+}
+
+// Inside a bracketed paste every byte is text: no key sequences, no
+// control keys (a pasted line break is Enter, a pasted tab is Tab).
+Key_Decoder::Step Key_Decoder::Decode_Pasted(std::string_view s, std::size_t& used) {
+    static constexpr std::string_view paste_end = "\x1b[201~";
+    const uint8_t b = static_cast<uint8_t>(s[0]);
+    if (b == 0x1b) {
+        const std::size_t n = std::min(s.size(), paste_end.size());
+        if (s.substr(0, n) == paste_end.substr(0, n)) {
+            if (n < paste_end.size()) return Step::Need_More;
+            in_paste_ = false;
+            used = paste_end.size();
+            return Step::Used;
+        }
+        used = 1;
+        return Step::Used;
+    }
+    const bool after_cr = paste_after_cr_;
+    paste_after_cr_ = b == '\r';
+    if (b >= 0x80) return Decode_Utf8(s, used);
+    used = 1;
+    if (b == '\r' || (b == '\n' && !after_cr)) {
+        Key(Enter_Key.plain);
+    } else if (b == '\t' || (b >= 32 && b < 127)) {
+        Key(Ascii_Word(b));
+    }
+    return Step::Used;
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,83 @@
+// The terminal's input bytes turned into BIOS key words and mouse reports.
+//
+// The decoder does no I/O and reads no clock: bytes go in through Feed, the
+// quiet time since the last byte through Wait_Elapsed, and decoded events
+// come out of Next. A byte string that may still grow into a longer sequence
+// (a lone ESC, half a cursor key, half a UTF-8 character) waits: Pending_Wait
+// says for how long, after which Wait_Elapsed settles it (a lone ESC is the
+// Esc key, anything else unfinished is dropped). A complete sequence that
+// means nothing here is dropped whole, so no stray bytes are ever typed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace pc::terminal {
+
+// 0-based terminal cell; buttons as the PC driver counts them (bit 0 left,
+// bit 1 right); wheel -1 up, +1 down, 0 none.
+struct Mouse_Event {
+    int col = 0;
+    int row = 0;
+    uint8_t buttons = 0;
+    int wheel = 0;
+    bool operator==(const Mouse_Event&) const = default;
+};
+
+struct Input_Event {
+    enum class Kind : uint8_t { Key, Mouse };
+    Kind kind = Kind::Key;
+    uint16_t key = 0;  // scan code << 8 | character
+    Mouse_Event mouse;
+};
+
+class Key_Decoder {
+public:
+    using Ms = std::chrono::milliseconds;
+
+    // esc_delay: how long a lone ESC waits for a following byte before it
+    // counts as the Esc key. Once a sequence has begun (ESC [, ESC O, a
+    // UTF-8 lead byte) the wait is longer, Sequence_Delay(esc_delay).
+    explicit Key_Decoder(Ms esc_delay = Ms(25));
+
+    void Feed(std::string_view bytes);
+    // `quiet` has passed since the last byte was fed.
+    void Wait_Elapsed(Ms quiet);
+    // How long the undecided bytes may wait for more; Ms::max() when there
+    // are none (the caller may then block without a time limit).
+    Ms Pending_Wait() const;
+
+    // Takes the oldest decoded event; false when none is waiting.
+    bool Next(Input_Event& event);
+
+    // Forgets undecided bytes, decoded events, button state and paste mode.
+    void Reset();
+
+    static Ms Sequence_Delay(Ms esc_delay);
+
+private:
+    enum class Step : uint8_t { Used, Need_More };
+
+    void Decode();
+    Step Decode_One(std::string_view s, std::size_t& used);
+    Step Decode_Escape(std::string_view s, std::size_t& used);
+    Step Decode_Csi(std::string_view s, std::size_t& used);
+    Step Decode_Ss3(std::string_view s, std::size_t& used);
+    Step Decode_Utf8(std::string_view s, std::size_t& used);
+    Step Decode_Pasted(std::string_view s, std::size_t& used);
+    void Csi_Key(char prefix, char final, const int* params, int count);
+    void Mouse(int code, int col, int row, bool release);
+    void Key(uint16_t word);
+
+    Ms esc_delay_;
+    std::string pending_;
+    std::deque<Input_Event> events_;
+    uint8_t buttons_ = 0;
+    bool in_paste_ = false;
+    bool paste_after_cr_ = false;
+};
+
+}  // namespace pc::terminal

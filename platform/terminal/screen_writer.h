@@ -1,0 +1,83 @@
+// Video memory to terminal output. The writer remembers the frame the
+// terminal shows and sends only the cells that changed, in runs, with the
+// cheapest cursor moves and one combined SGR where the style changes; then it
+// places and shapes the terminal cursor like the BIOS cursor. It does no I/O:
+// Render appends bytes to a string that the caller writes in one go.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pc::terminal {
+
+// The BIOS page-0 cursor: 0-based cell and shape word (start line << 8 |
+// end line, bit 13 hides it).
+struct Cursor_View {
+    int col = 0;
+    int row = 0;
+    uint16_t shape = 0x0607;
+};
+
+// How one attribute byte looks on the terminal.
+struct Cell_Style {
+    int16_t fg = -1;  // PC colour 0-15, -1 the terminal's default
+    int16_t bg = -1;
+    bool bold = false;
+    bool underline = false;
+    bool reverse = false;
+    bool blink = false;
+    bool invisible = false;  // drawn as a blank
+    bool operator==(const Cell_Style&) const = default;
+};
+
+// Colour modes: fg = low nibble, bg = bits 4-6, bit 7 blinks. Mode 7 as the
+// monochrome adapter shows it: 70h reverse, foreground 1 underlined, 08h
+// intense, foreground 0 on a background other than 7 invisible.
+Cell_Style Style_Of(uint8_t attribute, bool monochrome);
+
+class Screen_Writer {
+public:
+    static constexpr int Width = 80;
+    static constexpr int Height = 25;
+
+    // Exact VGA colours as 24-bit SGR, instead of the 16 indexed colours.
+    void Set_Truecolor(bool on);
+    // The terminal's size in cells; the next frame redraws everything.
+    void Set_Terminal_Size(int cols, int rows);
+    // Forget what the terminal shows: the next frame redraws everything.
+    void Invalidate();
+
+    // Appends to out what turns the last frame into this one. cells: 25 rows
+    // of 80 (character, attribute) pairs.
+    void Render(const uint8_t* cells, bool monochrome, const Cursor_View& cursor, std::string& out);
+
+    // The text shown in the last terminal row while the terminal is smaller
+    // than 80 x 25; empty when it is large enough.
+    std::string Size_Notice() const;
+
+private:
+    void Move_To(int row, int col, const uint8_t* cells, std::string& out);
+    void Set_Style(const Cell_Style& style, std::string& out);
+    void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
+    void Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out);
+    void Draw_Notice(std::string& out);
+    int Visible_Rows() const;
+    int Visible_Cols() const;
+
+    std::array<uint16_t, Width * Height> shown_{};  // character | attribute << 8
+    bool full_ = true;
+    bool truecolor_ = false;
+    bool monochrome_ = false;
+    int cols_ = Width;
+    int rows_ = Height;
+    // What the terminal is known to be in; unknown after a redraw begins.
+    int at_row_ = -1;
+    int at_col_ = -1;
+    bool style_known_ = false;
+    Cell_Style style_;
+    int cursor_visible_ = -1;  // -1 unknown
+    int cursor_block_ = -1;
+};
+
+}  // namespace pc::terminal

@@ -1,0 +1,58 @@
+// The emulated PC on the controlling terminal.
+//
+// Install opens /dev/tty (standard output and error stay free for the
+// program), switches it to raw mode, the alternate screen, autowrap off,
+// keypad application mode, bracketed paste and (unless KORA_NO_MOUSE=1) SGR
+// mouse reporting with any-motion tracking, and becomes the PC's backend.
+// Every step is undone, newest first, on every way out:
+//   - normal end and run-time error: Install puts Restore on the exit chain,
+//     so call it before anything else pushes exit steps (it then runs last,
+//     after the toolkit has restored the screen);
+//   - SIGTERM, SIGHUP, SIGINT, SIGQUIT: the wait in progress (or the next
+//     one) ends the program through pc::Halt with exit code 128 + signal; a
+//     second such signal before that gives the terminal back at once and
+//     exits with the same code;
+//   - SIGTSTP: the terminal is given back, the program stops; on SIGCONT the
+//     modes come back and the screen is redrawn;
+//   - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: a prepared restore string is
+//     written, the saved modes set, held standard error shown, and the
+//     signal raised again with its default action.
+// What the program writes to standard error while the screen is up (when
+// standard error is a terminal) is held and shown after the terminal is
+// given back.
+//
+// Environment: TERM=dumb is refused; NO_COLOR (non-empty) starts the PC in
+// mode 7; COLORTERM=truecolor or 24bit gives the exact VGA colours;
+// ESCDELAY (ms, default 25, 100 over ssh) is the lone-Esc wait;
+// KORA_NO_MOUSE=1 leaves the mouse off.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace pc::terminal {
+
+struct Settings {
+    bool mouse = true;
+    bool monochrome = false;
+    bool truecolor = false;
+    int esc_delay_ms = 25;
+};
+
+// The settings the environment asks for; get_env returns nullptr for an
+// unset variable.
+Settings Read_Settings(const std::function<const char*(const char*)>& get_env);
+
+// Sets the terminal up and installs the terminal backend. False when there is
+// no usable terminal; error then holds a sentence for standard error (the
+// caller prints it and ends with a non-zero code). Calling it again while
+// installed does nothing and returns true.
+bool Install(std::string& error);
+
+// Gives the terminal back as Install found it. Runs once; later calls, and
+// calls without Install, do nothing.
+void Restore();
+
+bool Installed();
+
+}  // namespace pc::terminal

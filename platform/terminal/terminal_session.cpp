@@ -1,0 +1,522 @@
+// The terminal session: set-up as a stack of steps with their undo, the
+// signal handlers, and the backend that presents video memory and waits in
+// poll() on the terminal and a self-pipe.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/program.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal.h"
+#include "platform/video.h"
+
+namespace pc::terminal {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+// ---- Mode strings -----------------------------------------------------------
+
+constexpr const char* Enter_Screen = "\x1b[?1049h\x1b[?7l";
+constexpr const char* Leave_Screen = "\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+constexpr const char* Enter_Keypad = "\x1b[?1h\x1b=";
+constexpr const char* Leave_Keypad = "\x1b[?1l\x1b>";
+constexpr const char* Enter_Paste = "\x1b[?2004h";
+constexpr const char* Leave_Paste = "\x1b[?2004l";
+constexpr const char* Enter_Mouse = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+// Every mouse mode a terminal may know goes off, whichever were on.
+constexpr const char* Leave_Mouse = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+constexpr int Termination_Signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int Crash_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr Ms Drain_Limit{100};
+
+// ---- State the signal handlers read (set before they are installed) --------
+
+int tty_fd = -1;
+termios saved_modes;
+termios raw_modes;
+int wake_pipe[2] = {-1, -1};
+int held_stderr = -1;   // memory file standing in for standard error
+int saved_stderr = -1;  // the real standard error meanwhile
+char emergency[512];    // every undo string, newest first
+std::size_t emergency_length = 0;
+char reenter[256];      // the set-up strings, for SIGCONT
+std::size_t reenter_length = 0;
+volatile sig_atomic_t pending_signal = 0;
+volatile sig_atomic_t resize_pending = 0;
+
+void Write_All(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            return;  // the terminal is gone
+        }
+    }
+}
+
+void Write_All(int fd, const std::string& data) { Write_All(fd, data.data(), data.size()); }
+
+void Wake() {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &byte, 1);
+}
+
+// Shows what standard error said while the screen was up, and gives
+// standard error back. Async-signal-safe.
+void Release_Stderr() {
+    if (held_stderr < 0) return;
+    dup2(saved_stderr, STDERR_FILENO);
+    char buffer[4096];
+    off_t offset = 0;
+    ssize_t n;
+    while ((n = pread(held_stderr, buffer, sizeof buffer, offset)) > 0) {
+        Write_All(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+    close(held_stderr);
+    close(saved_stderr);
+    held_stderr = saved_stderr = -1;
+}
+
+// Async-signal-safe: the terminal as it was, from prepared bytes.
+void Emergency_Restore() {
+    if (tty_fd < 0) return;
+    Write_All(tty_fd, emergency, emergency_length);
+    tcsetattr(tty_fd, TCSAFLUSH, &saved_modes);
+}
+
+void On_Termination(int sig) {
+    const int saved_errno = errno;
+    if (pending_signal != 0) {
+        // The program did not come to a wait since the first one: leave now.
+        Emergency_Restore();
+        Release_Stderr();
+        _exit(128 + sig);
+    }
+    pending_signal = sig;
+    Wake();
+    errno = saved_errno;
+}
+
+void On_Resize(int) {
+    const int saved_errno = errno;
+    resize_pending = 1;
+    Wake();
+    errno = saved_errno;
+}
+
+void On_Crash(int sig) {
+    Emergency_Restore();
+    Release_Stderr();
+    // SA_RESETHAND put the default action back; it acts when we return.
+    raise(sig);
+}
+
+void On_Stop(int) {
+    const int saved_errno = errno;
+    Emergency_Restore();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued: modes back, everything redrawn.
+    action.sa_handler = On_Stop;
+    sigaction(SIGTSTP, &action, nullptr);
+    tcsetattr(tty_fd, TCSANOW, &raw_modes);
+    Write_All(tty_fd, reenter, reenter_length);
+    resize_pending = 1;
+    Wake();
+    errno = saved_errno;
+}
+
+// ---- Settings -----------------------------------------------------------------
+
+bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// ---- Set-up steps -----------------------------------------------------------
+
+struct Step {
+    std::string leave;           // written to the terminal on the way out
+    std::function<void()> undo;  // then run
+};
+
+struct Session {
+    Settings settings;
+    std::vector<Step> steps;
+    std::vector<std::pair<int, struct sigaction>> old_actions;
+    Screen_Writer writer;
+    Key_Decoder decoder;
+    Clock::time_point start = Clock::now();
+    Clock::time_point last_input = Clock::now();
+    std::string frame;
+    bool installed = false;
+    bool halting = false;
+};
+
+Session& The_Session() {
+    static Session session;
+    return session;
+}
+
+void Read_Size() {
+    winsize size{};
+    if (ioctl(tty_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        The_Session().writer.Set_Terminal_Size(size.ws_col, size.ws_row);
+    } else {
+        The_Session().writer.Set_Terminal_Size(Screen_Writer::Width, Screen_Writer::Height);
+    }
+}
+
+void Handle(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    struct sigaction old {};
+    sigaction(sig, &action, &old);
+    The_Session().old_actions.emplace_back(sig, old);
+}
+
+// Reads what came in late (mouse reports already on the way when reporting
+// was switched off) until the terminal answers a position request, or for a
+// short while when it never does.
+void Drain_Input() {
+    static constexpr char request[] = "\x1b[6n";
+    Write_All(tty_fd, request, sizeof request - 1);
+    const Clock::time_point limit = Clock::now() + Drain_Limit;
+    bool after_escape = false;
+    char buffer[512];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<Ms>(limit - Clock::now()).count();
+        if (left <= 0) return;
+        pollfd p{tty_fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) return;
+        const ssize_t n = read(tty_fd, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\x1b') after_escape = true;
+            if (after_escape && buffer[i] == 'R') return;
+        }
+    }
+}
+
+void Prepare_Emergency_Strings() {
+    std::string undo;
+    const auto& steps = The_Session().steps;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) undo += it->leave;
+    emergency_length = std::min(undo.size(), sizeof emergency);
+    std::memcpy(emergency, undo.data(), emergency_length);
+}
+
+void Push_Step(const std::string& enter, std::string leave, std::function<void()> undo = {}) {
+    if (!enter.empty()) {
+        Write_All(tty_fd, enter);
+        const std::size_t n = std::min(enter.size(), sizeof reenter - reenter_length);
+        std::memcpy(reenter + reenter_length, enter.data(), n);
+        reenter_length += n;
+    }
+    The_Session().steps.push_back({std::move(leave), std::move(undo)});
+    Prepare_Emergency_Strings();
+}
+
+void Hold_Stderr() {
+    if (!isatty(STDERR_FILENO)) return;
+    const int memory = memfd_create("held-stderr", MFD_CLOEXEC);
+    if (memory < 0) return;
+    std::fflush(stderr);
+    saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_stderr < 0 || dup2(memory, STDERR_FILENO) < 0) {
+        close(memory);
+        if (saved_stderr >= 0) close(saved_stderr);
+        saved_stderr = -1;
+        return;
+    }
+    held_stderr = memory;
+    The_Session().steps.push_back({"", [] {
+                                       std::fflush(stderr);
+                                       Release_Stderr();
+                                   }});
+}
+
+// No echo, no line editing, no signal, flow-control or literal-next keys,
+// no CR/LF translation either way: every key reaches the program as typed.
+termios Raw(const termios& modes) {
+    termios raw = modes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void Install_Signals() {
+    for (int sig : Termination_Signals) Handle(sig, On_Termination, 0);
+    for (int sig : Crash_Signals) Handle(sig, On_Crash, SA_RESETHAND | SA_NODEFER);
+    Handle(SIGWINCH, On_Resize, SA_RESTART);
+    Handle(SIGTSTP, On_Stop, 0);
+}
+
+void Remove_Signals() {
+    auto& old = The_Session().old_actions;
+    for (auto it = old.rbegin(); it != old.rend(); ++it) sigaction(it->first, &it->second, nullptr);
+    old.clear();
+}
+
+// ---- The backend -----------------------------------------------------------
+
+class Terminal_Backend final : public Backend {
+public:
+    void Present() override {
+        Session& s = The_Session();
+        if (resize_pending) {
+            resize_pending = 0;
+            Read_Size();
+        }
+        const Video_Bios& bios = Video();
+        const Cursor_View cursor{bios.cursor_col, bios.cursor_row, bios.cursor_shape};
+        s.frame.clear();
+        s.writer.Render(Display_Memory(), (bios.mode & 0xFF) == Mode_Mono, cursor, s.frame);
+        if (!s.frame.empty()) Write_All(tty_fd, s.frame);
+    }
+
+    void Wait_Input(int timeout_ms) override {
+        Session& s = The_Session();
+        const bool timed = timeout_ms >= 0;
+        const Clock::time_point deadline = Clock::now() + Ms(timed ? timeout_ms : 0);
+        while (!s.halting) {
+            int wait = timed ? Ms_Until(deadline) : -1;
+            const Ms pending = s.decoder.Pending_Wait();
+            if (pending != Ms::max()) {
+                const int left = std::max(Ms_Until(s.last_input + pending), 0);
+                wait = wait < 0 ? left : std::min(wait, left);
+            }
+            pollfd fds[2] = {{tty_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+            const int ready = poll(fds, 2, wait);
+            if (ready < 0 && errno != EINTR) return;
+            if (ready > 0 && (fds[1].revents & POLLIN) && Wakened()) return;
+            if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                if (Read_Terminal()) return;
+                continue;
+            }
+            if (pending != Ms::max()) {
+                s.decoder.Wait_Elapsed(std::chrono::duration_cast<Ms>(Clock::now() - s.last_input));
+                if (Deliver()) return;
+            }
+            if (timed && Clock::now() >= deadline) return;
+        }
+    }
+
+    void Sleep(unsigned ms) override {
+        const Clock::time_point deadline = Clock::now() + Ms(ms);
+        while (!The_Session().halting) {
+            const int left = Ms_Until(deadline);
+            if (left <= 0) return;
+            pollfd p{wake_pipe[0], POLLIN, 0};
+            if (poll(&p, 1, left) > 0) Wakened();
+        }
+    }
+
+    void Tone(unsigned) override {}  // a terminal has no speaker
+
+    void Bell() override { Write_All(tty_fd, "\a", 1); }
+
+    uint64_t Now_Ms() override {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<Ms>(Clock::now() - The_Session().start).count());
+    }
+
+private:
+    static int Ms_Until(Clock::time_point when) {
+        const auto left = std::chrono::duration_cast<Ms>(when - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+    }
+
+    // Acts on what the signal handlers reported; true when the wait ends.
+    bool Wakened() {
+        char bytes[64];
+        while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (pending_signal != 0) {
+            Session& s = The_Session();
+            const int code = 128 + pending_signal;
+            s.halting = true;
+            Halt(code);
+        }
+        if (resize_pending) {
+            Present();
+            return true;
+        }
+        return false;
+    }
+
+    // Reads what the terminal sent; true when keys or mouse reports came of it.
+    bool Read_Terminal() {
+        Session& s = The_Session();
+        char buffer[4096];
+        const ssize_t n = read(tty_fd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            // The terminal hung up: end as a hang-up signal would.
+            s.halting = true;
+            Halt(128 + SIGHUP);
+        }
+        if (n <= 0) return false;
+        s.last_input = Clock::now();
+        s.decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        return Deliver();
+    }
+
+    static bool Deliver() {
+        bool any = false;
+        Input_Event event;
+        while (The_Session().decoder.Next(event)) {
+            any = true;
+            if (event.kind == Input_Event::Kind::Key) {
+                Push_Key(event.key);  // a full buffer drops the key
+            } else {
+                Mouse_Report(event.mouse.col, event.mouse.row, event.mouse.buttons, event.mouse.wheel);
+            }
+        }
+        return any;
+    }
+};
+
+Terminal_Backend backend;
+
+bool Fail(std::string& error, std::string text) {
+    error = std::move(text);
+    if (tty_fd >= 0) close(tty_fd);
+    tty_fd = -1;
+    return false;
+}
+
+}  // namespace
+
+Settings Read_Settings(const std::function<const char*(const char*)>& get_env) {
+    Settings settings;
+    const char* no_mouse = get_env("KORA_NO_MOUSE");
+    settings.mouse = !(no_mouse != nullptr && std::strcmp(no_mouse, "1") == 0);
+    settings.monochrome = Set(get_env("NO_COLOR"));
+    const char* colorterm = get_env("COLORTERM");
+    settings.truecolor = colorterm != nullptr &&
+                         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+    // A lone Esc waits longer where bytes travel over a network.
+    if (Set(get_env("SSH_CONNECTION")) || Set(get_env("SSH_TTY"))) settings.esc_delay_ms = 100;
+    const char* delay = get_env("ESCDELAY");
+    if (Set(delay)) {
+        char* end = nullptr;
+        const long ms = std::strtol(delay, &end, 10);
+        if (*end == '\0' && ms >= 0 && ms <= 10000) settings.esc_delay_ms = static_cast<int>(ms);
+    }
+    return settings;
+}
+
+bool Installed() { return The_Session().installed; }
+
+bool Install(std::string& error) {
+    Session& s = The_Session();
+    if (s.installed) return true;
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+        return Fail(error, "This program needs a full-screen terminal; TERM=dumb cannot show one.");
+    }
+    tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty_fd < 0) {
+        return Fail(error, std::string("This program needs a terminal: cannot open /dev/tty (") +
+                               std::strerror(errno) + ").");
+    }
+    if (tcgetattr(tty_fd, &saved_modes) != 0) {
+        return Fail(error, std::string("This program needs a terminal: ") + std::strerror(errno) + ".");
+    }
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return Fail(error, std::string("Cannot set up the terminal: ") + std::strerror(errno) + ".");
+    }
+    s.settings = Read_Settings([](const char* name) { return std::getenv(name); });
+    s.decoder = Key_Decoder(Ms(s.settings.esc_delay_ms));
+    s.writer = Screen_Writer();
+    s.writer.Set_Truecolor(s.settings.truecolor);
+    s.steps.clear();
+    reenter_length = 0;
+    pending_signal = 0;
+    s.halting = false;
+    s.start = s.last_input = Clock::now();
+
+    Hold_Stderr();
+    std::fflush(stdout);
+    raw_modes = Raw(saved_modes);
+    tcsetattr(tty_fd, TCSANOW, &raw_modes);
+    Push_Step("", "", [] { tcsetattr(tty_fd, TCSAFLUSH, &saved_modes); });
+    Push_Step(Enter_Screen, Leave_Screen);
+    Push_Step(Enter_Keypad, Leave_Keypad);
+    Push_Step(Enter_Paste, Leave_Paste);
+    if (s.settings.mouse) Push_Step(Enter_Mouse, Leave_Mouse, Drain_Input);
+    Install_Signals();
+    Read_Size();
+
+    Set_Mouse_Installed(s.settings.mouse);
+    if (s.settings.monochrome) Set_Video_Mode(Mode_Mono);
+    Set_Backend(&backend);
+    s.installed = true;
+    Push_Exit_Step(Restore);
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) {
+        at_exit_registered = std::atexit(Restore) == 0;
+    }
+    return true;
+}
+
+void Restore() {
+    Session& s = The_Session();
+    if (!s.installed) return;
+    s.installed = false;
+    Set_Backend(nullptr);
+    for (auto it = s.steps.rbegin(); it != s.steps.rend(); ++it) {
+        if (!it->leave.empty()) Write_All(tty_fd, it->leave);
+        if (it->undo) it->undo();
+    }
+    s.steps.clear();
+    emergency_length = 0;
+    Remove_Signals();
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    wake_pipe[0] = wake_pipe[1] = -1;
+    close(tty_fd);
+    tty_fd = -1;
+    pending_signal = 0;
+    resize_pending = 0;
+}
+
+}  // namespace pc::terminal
