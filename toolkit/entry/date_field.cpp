@@ -135,7 +135,12 @@ void Edit_Date(std::string& Value) {
         Edit_Field(Value, true, true);
         if (scr::Field_Output.Display_Mode != 0) break;
         const uint8_t code = scr::Keys.Key_Code;
-        if (code == scr::Code_Abort) break;
+        if (code == scr::Code_Abort) {
+            // The field may have been re-entered after a refused date; an
+            // abort goes back to the date the field had when it was entered.
+            Value = on_entry;
+            break;
+        }
         if (Date_Check_Exit(code)) {
             if (Date_Is_Good(Value)) break;
             scr::Messages.Message = "Invalid Date!";
