@@ -139,15 +139,17 @@ bool Run_Section(const std::string& line, Source_Reader& source, const std::stri
                  const std::string& file_name) {
     const std::string upper = Upper_Ascii(line);
     auto& record = State().Record;
-    if (Starts_With(upper, "APPLICATION:")) {
+    // The keyword's word is compared without its colon, so that a line
+    // beginning APPLICATIONS: opens the application section too.
+    if (Starts_With(upper, "APPLICATION")) {
         Application_Section(source);
-    } else if (Starts_With(upper, "KEYWORDS:")) {
+    } else if (Starts_With(upper, "KEYWORDS")) {
         Keywords_Section(source);
-    } else if (Starts_With(upper, "TITLE:")) {
+    } else if (Starts_With(upper, "TITLE")) {
         Value_Section(source, Title_Limit, "TITLE: ", record.Title);
-    } else if (Starts_With(upper, "ADDED:")) {
+    } else if (Starts_With(upper, "ADDED")) {
         Value_Section(source, Date_Limit, "ADDED: ", record.Added);
-    } else if (Starts_With(upper, "TEXT:")) {
+    } else if (Starts_With(upper, "TEXT")) {
         Text_Section(source, database, file_name);
     } else {
         return false;

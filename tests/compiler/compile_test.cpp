@@ -1,0 +1,358 @@
+#include "compiler/compile.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "common/help_index.h"
+#include "common/test_support.h"
+#include "compiler/info_pages.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "platform/stream_console.h"
+
+namespace {
+
+using helpdb::HelpNDX;
+using test_support::Read_File;
+using test_support::Write_File;
+
+const std::string Hyphens = std::string(26, '-');
+
+// The example topic: two text lines of 8 characters with CR LF.
+const std::string Print_Raw =
+    "APPLICATION:\r\nEDITOR DOS\r\nKEYWORDS:\r\nprint printer\r\nTITLE:\r\nPrinting a file\r\n"
+    "ADDED:\r\n010590\r\nTEXT:\r\nline one\r\nline two\r\n";
+
+std::string Topic(const std::string& text, const std::string& title = "T") {
+    return "TITLE:\r\n" + title + "\r\nADDED:\r\n010101\r\nTEXT:\r\n" + text;
+}
+
+std::size_t Count_Of(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+class Compile : public testing::Test {
+protected:
+    void SetUp() override {
+        pc::Reset_Program();
+        compiler::Reset_Compile_State();
+        compiler::State().Warn = [this](const std::string& text) { warnings.push_back(text); };
+        pc::Set_Console(&console);
+    }
+    void TearDown() override { pc::Set_Console(nullptr); }
+
+    test_support::Run_Result Koramake(const std::vector<std::string>& params) {
+        return test_support::Run_With_Params(params, compiler::Koramake_Main);
+    }
+
+    std::vector<HelpNDX> Records(const std::string& database = "DB") {
+        std::vector<HelpNDX> records;
+        EXPECT_EQ(helpdb::Scan_Records(database, [&](long, const HelpNDX& r) { records.push_back(r); }), 0);
+        return records;
+    }
+
+    test_support::Temp_Dir dir;
+    test_support::Recording_Console console;
+    std::vector<std::string> warnings;
+};
+
+TEST_F(Compile, ExampleTopicGivesItsRecordTextAndTranscript) {
+    Write_File("PRINT.RAW", Print_Raw);
+    auto run = Koramake({"MYDB"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(console.text, "Processing 1 RAW files.\r\nPRINT.RAW\r\nAPPLICATIONS: 2\r\nKEYWORDS: 2\r\n"
+                            "TITLE: Printing a file\r\nADDED: 010590\r\nSTARTING POS=1\r\nENDING POS=20\r\n"
+                            "TEXT SIZE =20\r\nPRINT.RAW closed\r\nMYDB.NDX updated\r\n" +
+                                Hyphens + "\r\n");
+    EXPECT_EQ(console.Attribute_At("Processing"), 0x07);
+    EXPECT_EQ(console.Attribute_At("PRINT.RAW"), 0x0F);
+    EXPECT_EQ(console.Attribute_At("APPLICATIONS"), 0x07);
+    EXPECT_EQ(console.Attribute_At("MYDB.NDX"), 0x07);
+    EXPECT_EQ(console.Attribute_At("---"), 0x0C);
+
+    EXPECT_EQ(std::filesystem::file_size("MYDB.NDX"), 630u);
+    EXPECT_EQ(Read_File("MYDB.HLP"), "line one\r\nline two\r\n");
+    const HelpNDX r = Records("MYDB").at(0);
+    EXPECT_EQ(r.Application, (std::array<std::string, 5>{"EDITOR", "DOS", "", "", ""}));
+    EXPECT_EQ(r.Keywords[0], "print");
+    EXPECT_EQ(r.Keywords[1], "printer");
+    EXPECT_EQ(r.Keywords[2], "");
+    EXPECT_EQ(r.Title, "Printing a file");
+    EXPECT_EQ(r.Added, "010590");
+    EXPECT_EQ(r.StartingAt, 1);
+    EXPECT_EQ(r.EndingAt, 20);
+    EXPECT_EQ(r.CharQty, 20);
+    EXPECT_EQ(r.TimesAccd, 0);
+}
+
+TEST_F(Compile, PositionsRunOverTheWholeRun) {
+    // Files compile in name order; B has an empty text section, C none at all.
+    Write_File("A.RAW", Topic("0123456789"));
+    Write_File("B.RAW", Topic(""));
+    Write_File("C.RAW", "TITLE:\r\nno text\r\n");
+    Write_File("D.RAW", Topic("abcde"));
+    Koramake({"DB"});
+    struct Expected {
+        int32_t start, end;
+        uint16_t size;
+    };
+    const Expected expected[] = {{1, 10, 10}, {11, 10, 0}, {0, 0, 0}, {11, 15, 5}};
+    auto records = Records();
+    ASSERT_EQ(records.size(), 4u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].StartingAt, expected[i].start) << i;
+        EXPECT_EQ(records[i].EndingAt, expected[i].end) << i;
+        EXPECT_EQ(records[i].CharQty, expected[i].size) << i;
+    }
+    EXPECT_EQ(Read_File("DB.HLP"), "0123456789abcde");
+}
+
+TEST_F(Compile, WithoutAnyTextSectionTheTextFileIsNotTouched) {
+    Write_File("DB.HLP", "older text");
+    Write_File("A.RAW", "TITLE:\r\nonly a title\r\nADDED:\r\n123199\r\n");
+    Koramake({"DB"});
+    EXPECT_EQ(Read_File("DB.HLP"), "older text");
+    EXPECT_EQ(Records().at(0).Title, "only a title");
+}
+
+TEST_F(Compile, NoSourceFilesDeletesTheIndexAndSaysSo) {
+    Write_File("DB.NDX", std::string(630, 'x'));
+    Write_File("DB.HLP", "kept");
+    auto run = Koramake({"DB"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(console.text, "No .RAW files were available.");
+    EXPECT_FALSE(std::filesystem::exists("DB.NDX"));
+    EXPECT_EQ(Read_File("DB.HLP"), "kept");
+}
+
+// Every way of ending lines gives the database a CR LF source gives.
+TEST_F(Compile, LineEndsOfEveryKindGiveTheSameDatabase) {
+    struct Line_End_Case {
+        const char* name;
+        const char* end;
+    };
+    const Line_End_Case cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    for (const Line_End_Case& c : cases) {
+        const std::string e = c.end;
+        Write_File("A.RAW", "APPLICATION:" + e + "ED DOS" + e + "TITLE:" + e + "Printing" + e + "ADDED:" + e +
+                                "010590" + e + "TEXT:" + e + "one" + e + "two" + e);
+        Koramake({"DB"});
+        auto r = Records().at(0);
+        EXPECT_EQ(r.Application[1], "DOS") << c.name;
+        EXPECT_EQ(r.Title, "Printing") << c.name;
+        // A bare CR is copied as it is; a bare LF becomes CR LF.
+        const std::string text = e == "\r" ? "one\rtwo\r" : "one\r\ntwo\r\n";
+        EXPECT_EQ(Read_File("DB.HLP"), text) << c.name;
+        EXPECT_EQ(r.CharQty, text.size()) << c.name;
+        EXPECT_EQ(r.EndingAt, static_cast<int32_t>(text.size())) << c.name;
+    }
+}
+
+TEST_F(Compile, CrLfSplitAcrossTheReadBufferStaysOneLineEnd) {
+    // Put the CR of a CR LF, and then a bare LF, at every offset around the
+    // edge of the reader's buffer.
+    const std::string head = Topic("");
+    std::string text;
+    for (int i = 0; i < 2; ++i) {
+        text.assign(0xFE00 - head.size() - 1 + i, 'x');
+        text += "\r\nline\nend";
+        Write_File("A.RAW", head + text);
+        Koramake({"DB"});
+        std::string expected = text;
+        expected.replace(expected.find("line\n") + 4, 1, "\r\n");
+        EXPECT_EQ(Read_File("DB.HLP"), expected) << i;
+    }
+}
+
+TEST_F(Compile, TextIsCopiedByteForByteUpToACtrlZ) {
+    std::string binary;
+    for (int b = 0; b < 256; ++b)
+        if (b != 26 && b != '\n') binary += static_cast<char>(b);
+    Write_File("A.RAW", Topic(binary + "\x1A" + "after"));
+    Koramake({"DB"});
+    EXPECT_EQ(Read_File("DB.HLP"), binary);
+    EXPECT_EQ(Records().at(0).CharQty, binary.size());
+}
+
+TEST_F(Compile, CtrlZBeforeTheTextEndsTheFile) {
+    Write_File("A.RAW", "TITLE:\r\nT\x1A\r\nADDED:\r\n111111\r\nTEXT:\r\nx");
+    Koramake({"DB"});
+    auto r = Records().at(0);
+    EXPECT_EQ(r.Title, "T");
+    EXPECT_EQ(r.Added, "");
+    EXPECT_EQ(r.StartingAt, 0);
+}
+
+TEST_F(Compile, FieldLimitsAndKeywordLines) {
+    const std::string long_line = std::string(79, 'a') + " WORD";  // the word lies past 80 characters
+    Write_File("A.RAW",
+               "notes before the first keyword\r\n"
+               "applications: anything here is ignored\r\n"
+               "a b c d e f\r\n"
+               "Keywords:\r\n"
+               "k1 k2 k3 k4 k5 k6 k7 k8 k9 k10 k11 k12\r\n"
+               "APPLICATION:\r\n" +
+                   long_line +
+                   "\r\n"
+                   "TITLE:\r\n" +
+                   std::string(45, 't') +
+                   "\r\n"
+                   "added:\r\n"
+                   "0105901999\r\n"
+                   "KEYWORDS: x\r\n"
+                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ text: not a keyword line\r\n"
+                   "TEXT: and more words\r\n"
+                   "TITLE:\r\n");
+    Koramake({"DB"});
+    auto r = Records().at(0);
+    EXPECT_EQ(r.Application[0], std::string(16, 'a'));  // the later section overwrote a..f
+    EXPECT_EQ(r.Application[1], "");                      // the word past 80 characters is lost
+    EXPECT_EQ(r.Keywords[0], "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(r.Keywords[1], "text:");
+    EXPECT_EQ(r.Keywords[9], "");
+    EXPECT_EQ(r.Title, std::string(40, 't'));
+    EXPECT_EQ(r.Added, "010590");
+    EXPECT_EQ(Read_File("DB.HLP"), "TITLE:\r\n");
+    EXPECT_NE(console.text.find("\r\nAPPLICATIONS: 5\r\nKEYWORDS: 10\r\n"), std::string::npos) << console.text;
+    EXPECT_NE(console.text.find("KEYWORDS: 6\r\n"), std::string::npos);
+}
+
+TEST_F(Compile, EmptyTitleOrDateCountsEveryLineUntilTheNextSection) {
+    struct Error_Case {
+        std::string source;
+        std::string report;  // "" when no error line is expected
+    };
+    const Error_Case cases[] = {
+        {"TITLE:\r\n\r\n\r\nADDED:\r\n010101\r\n", "2 errors in file format of A.RAW\r\n"},
+        {"ADDED:\r\n\r\nnote\r\nnote\r\nTEXT:\r\n", "3 errors in file format of A.RAW\r\n"},
+        {"TITLE:\r\n", "1 errors in file format of A.RAW\r\n"},
+        {"TITLE:\r\nfine\r\n\r\n", ""},
+    };
+    for (const Error_Case& c : cases) {
+        Write_File("A.RAW", c.source);
+        console.text.clear();
+        Koramake({"DB"});
+        const std::string closed = "A.RAW closed\r\n";
+        EXPECT_NE(console.text.find(closed + c.report + "DB.NDX updated"), std::string::npos) << console.text;
+    }
+}
+
+TEST_F(Compile, ASourceThatCannotBeOpenedStillGetsARecord) {
+    compiler::Compile_Source_File("DB", "GONE.RAW");
+    helpdb::Append_Record("DB", compiler::State().Record);
+    EXPECT_EQ(console.text, " \x11 could not be opened for input.");
+    auto r = Records().at(0);
+    EXPECT_EQ(r.Title, "");
+    EXPECT_EQ(r.StartingAt, 0);
+}
+
+TEST_F(Compile, AtMost255FilesAreCompiledAndTheRestIsReported) {
+    for (int i = 0; i < 257; ++i) Write_File("F" + std::to_string(1000 + i) + ".RAW", "");
+    Koramake({"DB"});
+    EXPECT_EQ(console.text.substr(0, 27), "Processing 255 RAW files.\r\n");
+    EXPECT_EQ(Records().size(), 255u);
+    EXPECT_EQ(console.text.find("F1255.RAW"), std::string::npos);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("2 .RAW files left out"), std::string::npos);
+}
+
+TEST_F(Compile, ATextOf64KiBOrMoreStoresTheLargestSize) {
+    const std::size_t sizes[] = {65535, 65536, 70000};
+    for (std::size_t size : sizes) {
+        warnings.clear();
+        Write_File("A.RAW", Topic(std::string(size, 'x')));
+        Write_File("B.RAW", Topic("y"));
+        Koramake({"DB"});
+        auto records = Records();
+        EXPECT_EQ(records[0].CharQty, 65535) << size;
+        EXPECT_EQ(records[0].EndingAt, static_cast<int32_t>(size)) << size;
+        EXPECT_EQ(records[1].StartingAt, static_cast<int32_t>(size + 1)) << size;
+        EXPECT_EQ(warnings.size(), size > 65535 ? 1u : 0u) << size;
+        if (!warnings.empty()) {
+            EXPECT_NE(warnings[0].find("A.RAW"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Compile, ALineOfMegabytesBeforeTheText) {
+    Write_File("A.RAW", "TITLE:\r\n" + std::string(3 << 20, 'w') + "\r\nTEXT:\r\nend");
+    Koramake({"DB"});
+    auto r = Records().at(0);
+    EXPECT_EQ(r.Title, std::string(40, 'w'));
+    EXPECT_EQ(Read_File("DB.HLP"), "end");
+}
+
+TEST_F(Compile, OutputFailuresAreRunTimeErrors) {
+    std::filesystem::create_directory("ro");
+    std::filesystem::create_symlink("/dev/full", "FULL.HLP");
+    struct Failure {
+        const char* database;
+        int code;
+    };
+    const Failure failures[] = {{"nofolder/DB", 3}, {"FULL", 101}};
+    Write_File("A.RAW", Topic("some text"));
+    for (const Failure& f : failures) {
+        auto run = Koramake({f.database});
+        EXPECT_EQ(run.code, f.code) << f.database;
+        EXPECT_EQ(run.err.rfind("Runtime error " + std::to_string(f.code) + ": ", 0), 0u) << run.err;
+    }
+}
+
+// On a terminal the count is shown in place; elsewhere nothing of it shows.
+TEST_F(Compile, TheInPlaceCountOnlyOnATerminal) {
+    Write_File("A.RAW", Topic(std::string(200000, 'x')));
+    for (bool terminal : {false, true}) {
+        std::FILE* out = std::tmpfile();
+        {
+            pc::Stream_Console stream(fileno(out), terminal, false);  // every ESC is a move
+            pc::Set_Console(&stream);
+            compiler::State().Live_Count = stream.Is_Terminal();
+            compiler::State().Count_Interval_Ms = 0;  // every span
+            Koramake({"DB"});
+            stream.Finish();
+            pc::Set_Console(&console);
+        }
+        std::rewind(out);
+        std::string bytes;
+        for (int c; (c = std::fgetc(out)) != EOF;) bytes += static_cast<char>(c);
+        std::fclose(out);
+        if (terminal) {
+            // Several updates, the last one the full size, each moved back over.
+            EXPECT_NE(bytes.find("STARTING POS=1\r\n"), std::string::npos);
+            EXPECT_GE(Count_Of(bytes, "\x1b["), 4u);  // one update per buffer span
+            EXPECT_NE(bytes.find("200000\x1b[6DENDING POS=200000\r\n"), std::string::npos) << bytes;
+        } else {
+            EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+            EXPECT_NE(bytes.find("STARTING POS=1\nENDING POS=200000\nTEXT SIZE =200000\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Compile, ThrottledCountStillShowsTheLastValue) {
+    Write_File("A.RAW", Topic(std::string(300000, 'x')));
+    std::FILE* out = std::tmpfile();
+    {
+        pc::Stream_Console stream(fileno(out), true, false);
+        pc::Set_Console(&stream);
+        compiler::State().Live_Count = true;
+        compiler::State().Count_Interval_Ms = 60000;
+        Koramake({"DB"});
+        stream.Finish();
+        pc::Set_Console(&console);
+    }
+    std::rewind(out);
+    std::string bytes;
+    for (int c; (c = std::fgetc(out)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(out);
+    // The first value at once, then nothing until the last.
+    const std::size_t from = bytes.find("STARTING POS=1\r\n"), to = bytes.find("ENDING POS=");
+    ASSERT_LT(from, to);
+    const std::string counts = bytes.substr(from, to - from);
+    EXPECT_EQ(Count_Of(counts, "\x1b["), 2u) << counts;
+    EXPECT_TRUE(counts.ends_with("300000\x1b[6D")) << counts;
+}
+
+}  // namespace
