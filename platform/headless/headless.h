@@ -207,6 +207,16 @@ public:
     Scoped_Backend& operator=(const Scoped_Backend&) = delete;
 };
 
+// Runs body as a whole program (pc::Run_Program, with argv[0] "kora" and
+// the arguments) with the backend installed; the default backend is back
+// afterwards. Returns the exit code.
+int Run_Headless(Headless_Backend& backend, const std::function<void()>& body,
+                 const std::vector<std::string>& arguments = {});
+
+// Power-on state of the whole emulated PC, for a test's set-up: video,
+// console, keyboard, mouse, the default backend and the program environment.
+void Reset_Pc();
+
 // Installs the headless backend when KORA_HEADLESS_KEYS is set (see above);
 // true when it did. A script that cannot be read or parsed is reported on
 // standard error and ends the program with exit code 2.

@@ -23,13 +23,7 @@ using pc::headless::Script_Error;
 using pc::headless::Script_Item;
 using Kind = Script_Item::Kind;
 
-class Headless_Test : public Platform_Test {
-protected:
-    void TearDown() override {
-        pc::Reset_Program();
-        Platform_Test::TearDown();
-    }
-};
+using Headless_Test = Platform_Test;
 
 std::vector<uint16_t> Keys_Of(const std::vector<Script_Item>& items) {
     std::vector<uint16_t> keys;
@@ -106,22 +100,25 @@ TEST(Key_Script, ErrorsNameTheLine) {
 }
 
 TEST_F(Headless_Test, EachWaitDeliversOneKeyThenTheEndHaltsThroughTheExitChain) {
+    const pc::Backend* quiet = &pc::Current_Backend();
     Headless_Backend backend("\"ab\" Alt-M");
-    pc::headless::Scoped_Backend installed(backend);
     std::vector<uint16_t> read;
     bool exit_step_ran = false;
-    const int code = pc::Run_Program(0, nullptr, [&] {
+    const int code = pc::headless::Run_Headless(backend, [&] {
+        EXPECT_EQ(pc::Param_Count(), 1);
+        EXPECT_EQ(pc::Param_Str(1), "HELP");
         pc::Push_Exit_Step([&] { exit_step_ran = true; });
         for (;;) {
             EXPECT_FALSE(pc::Key_Waiting()) << "keys arrive one wait at a time";
             read.push_back(pc::Read_Key_Word());
         }
-    });
+    }, {"HELP"});
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(exit_step_ran);
     EXPECT_EQ(read, (std::vector<uint16_t>{0x1E61, 0x3062, 0x3200}));
     EXPECT_TRUE(backend.Script_Finished());
     EXPECT_EQ(backend.Presents(), 4u) << "every wait presents first";
+    EXPECT_EQ(&pc::Current_Backend(), quiet) << "the default backend is back";
 }
 
 TEST_F(Headless_Test, VirtualClockAndSoundLog) {

@@ -5,10 +5,7 @@
 
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/headless/headless.h"
 #include "platform/video.h"
 
 class Platform_Test : public ::testing::Test {
@@ -16,13 +13,7 @@ protected:
     void SetUp() override { Reset_All(); }
     void TearDown() override { Reset_All(); }
 
-    static void Reset_All() {
-        pc::Set_Backend(nullptr);
-        pc::Reset_Video();
-        pc::Reset_Console();
-        pc::Reset_Keyboard();
-        pc::Reset_Mouse();
-    }
+    static void Reset_All() { pc::headless::Reset_Pc(); }
 
     // Character and attribute of a 1-based screen cell of the displayed page.
     static uint8_t Char_At(int col, int row) { return pc::Display_Memory()[(row - 1) * pc::Row_Bytes + (col - 1) * 2]; }
