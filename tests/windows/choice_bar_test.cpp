@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/video.h"
@@ -127,6 +128,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Answer_Case{"PlainKeysRefused", {Space, Letter_Y, Digit_1, Enter}, 1},
                       Answer_Case{"OtherExtendedKeysIgnored", {Up, Down, F1, F10, Right, Enter}, 2}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(Choice_Bar_Test, ErrorBuzzTonePattern) {
+    pc::headless::Headless_Backend world;
+    pc::headless::Scoped_Backend installed(world);
+    tw::Error_Buzz();
+    EXPECT_EQ(world.Bells(), 1u);
+    const std::vector<pc::headless::Tone_Span> tones = world.Tones();
+    ASSERT_EQ(tones.size(), 30u);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        const uint64_t start = cycle * 4u;
+        const pc::headless::Tone_Span expected[] = {{12000, start, 1}, {850, start + 1, 1},
+                                                    {1000, start + 2, 2}};
+        for (int i = 0; i < 3; ++i) {
+            const pc::headless::Tone_Span& got = tones[cycle * 3 + i];
+            EXPECT_EQ(got.hz, expected[i].hz) << cycle << "/" << i;
+            EXPECT_EQ(got.start_ms, expected[i].start_ms) << cycle << "/" << i;
+            EXPECT_EQ(got.length_ms, expected[i].length_ms) << cycle << "/" << i;
+        }
+    }
+    // Silence at 40 ms, then the 100 ms pause.
+    EXPECT_EQ(world.Clock(), 140u);
+    EXPECT_EQ(world.Sleeps().back(), 100u);
+}
+
+TEST_F(Choice_Bar_Test, RefusedKeysBuzzAndIgnoredKeysDoNot) {
+    struct Case {
+        const char* script;
+        unsigned bells;
+        uint8_t answer;
+    } cases[] = {
+        {"Space \"y\" \"7\" Enter", 3, 1},
+        {"Up Down F1 F10 Right Enter", 0, 2},
+        {"Enter", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        pc::headless::Headless_Backend world(c.script);
+        pc::headless::Scoped_Backend installed(world);
+        EXPECT_EQ(Ask("Quit to DOS?", "NO   YES"), c.answer) << c.script;
+        EXPECT_EQ(world.Bells(), c.bells) << c.script;
+        EXPECT_EQ(world.Tones().size(), c.bells * 30u) << c.script;
+    }
+}
 
 TEST_F(Choice_Bar_Test, SplitChoicesTable) {
     struct Case {
