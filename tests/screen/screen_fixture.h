@@ -1,13 +1,14 @@
 // Common start for the screen toolkit's tests: every unit and the emulated
 // PC back at their defaults, and a backend that records tones and pauses on
-// a virtual clock. A key wait with no key left ends the test's program run
-// (pc::Program_Halt), so a test that waits once too often fails loudly.
+// a virtual clock. A key wait with no key left throws Out_Of_Keys, so a test
+// that waits once too often fails instead of ending the test program.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,15 @@ namespace screen_test {
 
 namespace ts = toolkit::screen;
 
+struct Out_Of_Keys : std::runtime_error {
+    Out_Of_Keys() : std::runtime_error("waited for a key that the test did not give") {}
+};
+
 class Recording_Backend final : public pc::Backend {
 public:
     void Present() override {}
     void Wait_Input(int timeout_ms) override {
-        if (timeout_ms < 0) pc::Halt(0);
+        if (timeout_ms < 0) throw Out_Of_Keys();
     }
     void Sleep(unsigned ms) override {
         sleeps.push_back(ms);
