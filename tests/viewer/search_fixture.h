@@ -16,10 +16,6 @@
 #include "common/help_index.h"
 #include "platform/console.h"
 #include "platform/headless/headless.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/program.h"
-#include "platform/video.h"
 #include "toolkit/windows/fast_write.h"
 #include "toolkit/windows/flash_box.h"
 #include "toolkit/windows/framed_windows.h"
@@ -64,12 +60,7 @@ protected:
     // the viewer has them.
     static void Start_Units() {
         namespace tw = toolkit::windows;
-        pc::Set_Backend(nullptr);
-        pc::Reset_Program();
-        pc::Reset_Video();
-        pc::Reset_Console();
-        pc::Reset_Keyboard();
-        pc::Reset_Mouse();
+        pc::headless::Reset_Pc();
         tw::Reset_Fast_Write();
         tw::Start_Fast_Write();
         tw::Reset_Input_Keys();
@@ -109,14 +100,11 @@ protected:
         }
     }
 
-    // Installs a headless backend with the script and runs body as a
-    // program; the exit code.
+    // Runs body as a program with a headless backend reading the script;
+    // the exit code. The backend stays for the test to inspect.
     int Run(const std::string& script, const std::function<void()>& body) {
         backend = std::make_unique<pc::headless::Headless_Backend>(script);
-        pc::Set_Backend(backend.get());
-        char program[] = "koralook";
-        char* argv[] = {program, nullptr};
-        return pc::Run_Program(1, argv, body);
+        return pc::headless::Run_Headless(*backend, body);
     }
 
     const pc::headless::Screen_Image& Shot(const std::string& name) const {

@@ -141,6 +141,18 @@ TEST_F(Search_Scan_Test, RecordZeroIsNeverTested) {
     Expect_No_Matches_Flash(*backend);
 }
 
+// A partial last record is a read failure: the run-time error ends the
+// program before anything is shown.
+TEST_F(Search_Scan_Test, PartialLastRecordEndsTheProgramWithReadError) {
+    {
+        std::ofstream index("HELP.NDX", std::ios::binary | std::ios::app);
+        index << std::string(10, 'x');
+    }
+    const int code = Run("", [&] { Search({"EDITOR"}, AND, {"PRINT"}, AND); });
+    EXPECT_EQ(code, 100);
+    EXPECT_FALSE(pc::headless::Screen_Contains("Titles selected"));
+}
+
 // Every passing record is counted; the first 100 are kept and listed.
 TEST_F(Search_Scan_Test, MoreThanAHundredHitsListTheFirstHundred) {
     struct Case {
