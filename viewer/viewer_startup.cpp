@@ -1,0 +1,101 @@
+#include "viewer/viewer_startup.h"
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "toolkit/entry/toolkit_startup.h"
+#include "toolkit/windows/fast_write.h"
+#include "toolkit/windows/flash_box.h"
+#include "toolkit/windows/framed_windows.h"
+#include "toolkit/windows/input_keys.h"
+#include "toolkit/windows/pick_list.h"
+#include "toolkit/windows/text_reader.h"
+
+namespace viewer {
+
+namespace {
+
+Viewer_State state;
+
+constexpr unsigned Index_Record_Size = 315;
+constexpr std::size_t Database_Name_Length = 8;
+constexpr std::size_t File_Name_Length = 76;
+constexpr uint16_t Yellow_On_Red = 78;
+
+// Every unit's start-up step, once, in the order the units depend on.
+void Start_Units() {
+    // The console needs no step of its own: the screen console is ready.
+    toolkit::windows::Start_Fast_Write();
+    toolkit::windows::Start_Mouse();
+    toolkit::windows::Start_Screen_Rows();
+    toolkit::windows::Start_Pick_List();
+    toolkit::windows::Start_Text_Reader();
+    toolkit::windows::Start_Framed_Windows();
+    toolkit::windows::Start_Border_Frames();
+    toolkit::entry::Toolkit_Startup();
+}
+
+void Wait_For_Key() {
+    while (!pc::Key_Pressed()) {
+    }
+}
+
+}  // namespace
+
+Viewer_State& Viewer() { return state; }
+
+void Reset_Viewer() { state = Viewer_State{}; }
+
+void Start_Viewer() {
+    Start_Units();
+    state.Application_Choice = 2;
+    state.Keyword_Choice = 2;
+    toolkit::windows::Framed_Windows().Window_Sounds = false;
+    state.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
+    state.Search_Count = 0;
+    if (!File_Exists(state.Database_Name + ".NDX") || !File_Exists(state.Database_Name + ".HLP"))
+        Show_Attention_Box();
+    Show_Database_Banner(state.Database_Name);
+}
+
+void Show_Attention_Box() {
+    toolkit::windows::Open_Window(10, 10, 65, 15, 3, Yellow_On_Red, "A T T E N T I O N");
+    pc::Console& con = pc::Con();
+    con.Write_Line("    Yo bud.  You must have .NDX and .HLP files");
+    con.Write_Line("    available in the default drive for this thing");
+    con.Write_Line("    to work properly.  Please attend to this now.");
+    con.Write("    Run KORAMAKE with no command line options");
+    Wait_For_Key();
+    pc::Read_Key_Word();
+    toolkit::windows::Close_Window();
+    pc::Halt(0);
+}
+
+void Show_Database_Banner(const std::string& database_name) {
+    pc::Record_File index;
+    if (pc::Open_Records(index, database_name + ".NDX", Index_Record_Size) != 0) return;
+    // The first record is not a topic. An empty index shows 0 rather than
+    // wrapping round to 65535.
+    const long records = pc::Record_Count(index);
+    const uint16_t items = uint16_t(records > 0 ? records - 1 : 0);
+    pc::Close_Records(index);
+
+    toolkit::windows::Open_Window(20, 10, 60, 14, 1, Yellow_On_Red, "ZELMORA");
+    pc::Con().Write_Line("");
+    pc::Con().Write("   DATABASE CONTAINS " + std::to_string(items) + " ITEMS");
+    Wait_For_Key();
+    pc::Flush_Keyboard();  // the key that ended the wait and every key before it
+    toolkit::windows::Close_Window();
+}
+
+bool File_Exists(const std::string& name) {
+    const std::string file_name = name.substr(0, File_Name_Length);
+    if (file_name.empty()) return false;
+    pc::Record_File file;
+    if (pc::Open_Records(file, file_name, 128) != 0) return false;
+    pc::Close_Records(file);
+    return true;
+}
+
+}  // namespace viewer
