@@ -54,6 +54,13 @@ bool Hidden_Cursor(uint16_t shape) {
 }
 
 
+// The part of a style that SGR carries (an invisible cell is drawn as a
+// blank in the plain style).
+Cell_Style Sgr_Part(Cell_Style style) {
+    style.invisible = false;
+    return style;
+}
+
 }  // namespace
 
 Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
@@ -114,7 +121,8 @@ std::string Screen_Writer::Size_Notice() const {
     return text;
 }
 
-void Screen_Writer::Set_Style(const Cell_Style& style, std::string& out) {
+void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
+    const Cell_Style style = Sgr_Part(wanted);
     if (style_known_ && style == style_) return;
     std::string params;
     const auto add = [&](const char* p) {
@@ -180,7 +188,7 @@ void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string&
             for (int c = at_col_; c < col && reusable && again.size() < best.size(); ++c) {
                 const uint8_t* cell = cells + (row * Width + c) * 2;
                 const Cell_Style style = Style_Of(cell[1], monochrome_);
-                reusable = style == style_;
+                reusable = Sgr_Part(style) == style_;
                 again += style.invisible ? " " : Cp437_To_Utf8(cell[0]);
             }
             if (reusable && again.size() < best.size()) {
