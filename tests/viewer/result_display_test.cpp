@@ -82,6 +82,16 @@ TEST_F(Result_Display_Test, EnterOnTheSecondTitleShowsTheSecondRecord) {
     EXPECT_EQ(toolkit::windows::Pick_Lists().Pick_Last_Key, 27);
 }
 
+// The key that closes the topic is taken whole: the scan code of Ctrl-PgUp
+// (132, the list's right-button code) must not reach the list.
+TEST_F(Result_Display_Test, AnExtendedKeyClosesTheTopicAndLeavesNothingBehind) {
+    Run("Enter snapshot topic Ctrl-PgUp snapshot list Esc", [&] { Search_Editor_Print(); });
+    EXPECT_TRUE(backend->Script_Finished());
+    EXPECT_TRUE(Shot("topic").Contains("first topic"));
+    EXPECT_FALSE(Shot("list").Contains("first topic"));
+    EXPECT_TRUE(Shot("list").Contains("\u25BA  Printing a file"));
+}
+
 TEST_F(Result_Display_Test, EscLeavesTheListWithoutATopic) {
     Run("Esc", [&] { Search_Editor_Print(); });
     EXPECT_TRUE(backend->Script_Finished());
