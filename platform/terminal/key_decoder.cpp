@@ -13,7 +13,6 @@ namespace pc::terminal {
 
 namespace {
 
-constexpr char Esc = '\x1b';
 
 // ---- Key words --------------------------------------------------------------
 
@@ -272,6 +271,7 @@ void Key_Decoder::Reset() {
     buttons_ = 0;
     in_paste_ = false;
     paste_after_cr_ = false;
+    skipping_ = false;
 }
 
 void Key_Decoder::Key(uint16_t word) {
@@ -286,7 +286,9 @@ void Key_Decoder::Decode() {
     while (pos < pending_.size()) {
         std::size_t used = 0;
         const std::string_view rest = std::string_view(pending_).substr(pos);
-        const Step step = in_paste_ ? Decode_Pasted(rest, used) : Decode_One(rest, used);
+        const Step step = skipping_ ? Skip_Noise(rest, used)
+                          : in_paste_ ? Decode_Pasted(rest, used)
+                                      : Decode_One(rest, used);
         if (step == Step::Need_More) break;
         pos += used;
     }
@@ -383,6 +385,12 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
     int count = 0;
     bool in_param = false;
     for (; i < s.size(); ++i) {
+        if (i >= Max_Sequence) {
+            // No key is this long: drop it all, up to its final byte.
+            skipping_ = true;
+            used = i;
+            return Step::Used;
+        }
         const char c = s[i];
         if (Is_Digit(c)) {
             if (!in_param && count < Max_Params) ++count;
@@ -399,13 +407,7 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
         // intermediate bytes: no key of ours has any
         prefix = prefix ? prefix : '!';
     }
-    if (i >= s.size()) {
-        if (s.size() > Max_Sequence) {
-            used = s.size();  // noise that never ends: drop it
-            return Step::Used;
-        }
-        return Step::Need_More;
-    }
+    if (i >= s.size()) return Step::Need_More;
     const char final = s[i];
     if (!((final >= 0x40 && final <= 0x7E) || final == '$')) {
         used = i;  // a broken sequence: drop it, keep the byte that broke it
@@ -468,6 +470,17 @@ void Key_Decoder::Mouse(int code, int col, int row, bool release) {
     event.kind = Input_Event::Kind::Mouse;
     event.mouse = {std::max(col - 1, 0), std::max(row - 1, 0), buttons_, wheel};
     events_.push_back(event);
+}
+
+Key_Decoder::Step Key_Decoder::Skip_Noise(std::string_view s, std::size_t& used) {
+    const char c = s[0];
+    if (c >= 0x20 && c <= 0x3F) {
+        used = 1;
+        return Step::Used;
+    }
+    skipping_ = false;
+    used = (c >= 0x40 && c <= 0x7E) ? 1 : 0;
+    return Step::Used;
 }
 
 // Inside a bracketed paste every byte is text: no key sequences, no

@@ -68,6 +68,7 @@ private:
     Step Decode_Ss3(std::string_view s, std::size_t& used);
     Step Decode_Utf8(std::string_view s, std::size_t& used);
     Step Decode_Pasted(std::string_view s, std::size_t& used);
+    Step Skip_Noise(std::string_view s, std::size_t& used);
     void Csi_Key(char prefix, char final, const int* params, int count);
     void Mouse(int code, int col, int row, bool release);
     void Key(uint16_t word);
@@ -77,6 +78,7 @@ private:
     std::deque<Input_Event> events_;
     uint8_t buttons_ = 0;
     bool in_paste_ = false;
+    bool skipping_ = false;  // inside an overlong sequence, up to its final byte
     bool paste_after_cr_ = false;
 };
 

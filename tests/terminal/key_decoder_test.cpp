@@ -184,6 +184,7 @@ TEST(KeyDecoder, TypedBytesBecomeThePcKeyWords) {
         {"PC glyphs of control bytes are not control keys", "\xe2\x98\xba", {}},
         {"broken UTF-8 is dropped, the next byte kept", "\xc3z", {0x2C7A}},
         {"unknown CSI sequences are dropped whole", "\x1b[99~\x1b[?1;2c\x1b[1;2;3;4;5;6;7;8;9q" "b", {0x3062}},
+        {"an overlong sequence is dropped up to its final byte", "\x1b[" + std::string(100, '1') + "Ab", {0x3062}},
         {"a broken sequence keeps the byte that broke it", "\x1b[1;\x03", {0x2E03}},
         {"ESC before ESC is the Esc key at once", "\x1b\x1b[A", {0x011B, 0x4800}},
     };
