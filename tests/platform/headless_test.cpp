@@ -233,43 +233,75 @@ TEST_F(Headless_Test, FullKeyboardDropsAndCounts) {
     EXPECT_EQ(backend.Keys_Dropped(), 5u) << "the ring holds capacity - 1 words";
 }
 
-TEST_F(Headless_Test, EnvironmentInstallWritesSnapshotsAndTheFinalScreen) {
-    // The real program path runs in a child process: the final snapshot is
-    // written when the process ends.
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "headless_env_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "keys.txt") << "snapshot start \"x\"\n";
-    ASSERT_EXIT(
-        {
-            setenv("KORA_HEADLESS_KEYS", (dir / "keys.txt").c_str(), 1);
-            setenv("KORA_HEADLESS_SNAPSHOTS", (dir.string() + "/out/").c_str(), 1);
-            if (!pc::headless::Install_From_Environment()) std::exit(9);
-            std::exit(pc::Run_Program(0, nullptr, [] {
-                pc::Con().Write("hello");
-                pc::Sound(100);
-                pc::Delay(5);
-                pc::No_Sound();
-                pc::Read_Key_Word();
-                pc::Con().Write("!");
-                pc::Read_Key_Word();
-            }));
-        },
-        ::testing::ExitedWithCode(0), "");
-    const auto read = [](const fs::path& path) {
+// The real program path runs in a child process: the final snapshot and the
+// sound log are written when the process ends.
+class Environment_Install : public Platform_Test {
+protected:
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "headless_env_test";
+
+    void SetUp() override {
+        Platform_Test::SetUp();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "keys.txt") << "snapshot start \"x\"\n";
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        Platform_Test::TearDown();
+    }
+
+    // Runs a small program headless in a child; snapshots go to place.
+    void Run_Child(const std::string& place) {
+        ASSERT_EXIT(
+            {
+                setenv("KORA_HEADLESS_KEYS", (dir / "keys.txt").c_str(), 1);
+                setenv("KORA_HEADLESS_SNAPSHOTS", place.c_str(), 1);
+                if (!pc::headless::Install_From_Environment()) std::exit(9);
+                std::exit(pc::Run_Program(0, nullptr, [] {
+                    pc::Con().Write("hello");
+                    pc::Sound(100);
+                    pc::Delay(5);
+                    pc::No_Sound();
+                    pc::Read_Key_Word();
+                    pc::Con().Write("!");
+                    pc::Read_Key_Word();
+                }));
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+
+    static std::string Read(const std::filesystem::path& path) {
         std::ifstream in(path);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
-    };
-    const std::string start = read(dir / "out" / "start.txt");
+    }
+};
+
+constexpr const char* Expected_Sounds = "== sounds\n0 ms: tone 100 Hz\n0 ms: sleep 5 ms\n5 ms: tone off\n";
+
+TEST_F(Environment_Install, ADirectoryGetsOneFilePerSnapshot) {
+    Run_Child((dir / "out").string() + "/");
+    const std::string start = Read(dir / "out" / "start.txt");
     EXPECT_NE(start.find("== snapshot start at 5 ms;"), std::string::npos) << start;
     EXPECT_NE(start.find(" 1|hello "), std::string::npos);
-    const std::string final_screen = read(dir / "out" / "final.txt");
+    const std::string final_screen = Read(dir / "out" / "final.txt");
     EXPECT_NE(final_screen.find(" 1|hello! "), std::string::npos) << final_screen;
-    EXPECT_EQ(read(dir / "out" / "sounds.txt"), "== sounds\n0 ms: tone 100 Hz\n0 ms: sleep 5 ms\n5 ms: tone off\n");
-    fs::remove_all(dir);
+    EXPECT_EQ(Read(dir / "out" / "sounds.txt"), Expected_Sounds);
+}
+
+TEST_F(Environment_Install, AFileGetsEverythingInOrder) {
+    std::ofstream(dir / "all.txt") << "left from an earlier run\n";
+    Run_Child((dir / "all.txt").string());
+    const std::string all = Read(dir / "all.txt");
+    const auto start = all.find("== snapshot start at 5 ms;");
+    const auto final_screen = all.find("== final at 5 ms;");
+    const auto sounds = all.find(Expected_Sounds);
+    EXPECT_EQ(start, 0u) << all;
+    EXPECT_NE(final_screen, std::string::npos);
+    EXPECT_LT(start, final_screen);
+    EXPECT_LT(final_screen, sounds);
+    EXPECT_NE(all.find(" 1|hello! ", final_screen), std::string::npos);
 }
 
 TEST_F(Headless_Test, EnvironmentWithoutKeysInstallsNothing) {
