@@ -5,7 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/program.h"
 #include "platform/terminal/terminal.h"
-#include "viewer/viewer_startup.h"
+#include "viewer/query_loop.h"
 
 int main(int argc, char** argv) {
     return pc::Run_Program(argc, argv, [] {
@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
                 pc::Halt(1);
             }
         }
-        viewer::Start_Viewer();
+        viewer::Koralook_Main();
     });
 }
