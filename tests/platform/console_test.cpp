@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Output_Case{"LineFeedKeepsTheColumn", 11, 3, 30, 8, "ab\ncd", 5, 2, {{3, "ab  "}, {4, "  cd"}}},
         Output_Case{"BackspaceMovesLeftWithoutErasing", 11, 3, 30, 8, "abc\bX", 4, 1, {{3, "abX"}}},
         Output_Case{"BackspaceStopsAtTheLeftEdge", 11, 3, 30, 8, "\b\bA", 2, 1, {{3, "A"}}},
+        Output_Case{"BackspaceAtTheLeftEdgeStaysPut", 11, 3, 30, 8, "x\r\b", 1, 1, {{3, "x"}}},
         Output_Case{"WrapContinuesOnTheNextRow", 11, 3, 15, 8, "abcdefg", 3, 2, {{3, "abcde"}, {4, "fg"}}},
         Output_Case{"WritingTheLastCellScrolls", 11, 3, 15, 4, "12345abcde", 1, 2, {{3, "abcde"}, {4, "     "}}},
         Output_Case{"LineFeedAtBottomScrolls", 1, 1, 80, 25, "top\r\n" + std::string(24, '\n') + "z", 2, 25,
