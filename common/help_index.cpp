@@ -93,6 +93,7 @@ void Delete_Index(const std::string& database) {
 
 void Append_Record(const std::string& database, const HelpNDX& record) {
     pc::Record_File file;
+    pc::Record_File_Guard guard{file};
     if (Open_Index(file, database) == 0) {
         pc::Seek_Record(file, pc::Record_Count(file));
     } else {
@@ -132,6 +133,7 @@ void Read_Record_At(pc::Record_File& file, long number, HelpNDX& record) {
 int Scan_Records(const std::string& database,
                  const std::function<void(long number, const HelpNDX& record)>& visit) {
     pc::Record_File file;
+    pc::Record_File_Guard guard{file};
     if (int error = Open_Index(file, database); error != 0) return error;
     pc::Seek_Record(file, 1);
     HelpNDX record;

@@ -115,6 +115,7 @@ void Text_Section(Source_Reader& source, const std::string& database, const std:
     auto& state = State();
     state.Fault_Flag = false;
     pc::Text_File text;
+    pc::Text_File_Guard guard{text};
     helpdb::Start_Text(text, database, state.Text_Position);
     state.Record.StartingAt = state.Text_Position + 1;
     Write_Number_Line("STARTING POS=", state.Record.StartingAt);
@@ -172,6 +173,7 @@ void Compile_Source_File(const std::string& database, const std::string& file_na
     state.Error_Count = 0;
     state.Fault_Flag = false;
     pc::Text_File file;
+    pc::Text_File_Guard guard{file};
     pc::Assign_Text(file, file_name);
     if (pc::Reset_Text(file) != 0) {
         con.Write(" \x11 could not be opened for input.");

@@ -10,7 +10,11 @@ constexpr uint8_t Ctrl_Z = 26;
 
 const uint8_t* Source_Reader::Span(std::size_t& length) {
     length = 0;
-    if (ended_ || !pc::Fill_Text_Buffer(file_)) return nullptr;
+    if (ended_) return nullptr;
+    if (!pc::Fill_Text_Buffer(file_)) {
+        ended_ = true;  // the physical end: no more reads
+        return nullptr;
+    }
     const uint8_t* start = file_.buffer + file_.buffer_pos;
     std::size_t available = file_.buffer_end - file_.buffer_pos;
     if (const void* stop = std::memchr(start, Ctrl_Z, available)) {

@@ -32,7 +32,7 @@ private:
     void Consume(std::size_t count) { file_.buffer_pos = static_cast<uint16_t>(file_.buffer_pos + count); }
 
     pc::Text_File& file_;
-    bool ended_ = false;  // a Ctrl-Z was met
+    bool ended_ = false;  // a Ctrl-Z or the physical end was met
 };
 
 }  // namespace compiler

@@ -16,6 +16,7 @@ namespace {
 
 // Big enough that a compile of megabytes costs few system calls.
 constexpr uint16_t Default_Text_Buffer = 0xFE00;
+constexpr std::size_t Direct_Write_Bytes = 16384;
 
 // ENOENT means "path not found" when the folder the name lies in is missing.
 int Open_Error(const std::string& name) {
@@ -33,8 +34,9 @@ int Open_File(const std::string& name, int flags, int& handle) {
     if (name.empty()) return 2;
     int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return Open_Error(name);
+    // Only a read-only open succeeds on a directory; writing ones fail with EISDIR.
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if ((flags & O_ACCMODE) == O_RDONLY && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
         return 5;
     }
@@ -193,7 +195,10 @@ int Append_Text(Text_File& file) {
 bool Fill_Text_Buffer(Text_File& file) {
     if (file.mode != File_Mode::Reading) Run_Time_Error(103);
     if (file.buffer_pos < file.buffer_end) return true;
-    long n = Read_Fully(file.handle, file.buffer, file.buffer_size);
+    // One read: whatever it gives fills the buffer, and 0 is the end.
+    ssize_t n;
+    do n = ::read(file.handle, file.buffer, file.buffer_size);
+    while (n < 0 && errno == EINTR);
     if (n < 0) Run_Time_Error(100);
     file.buffer_pos = 0;
     file.buffer_end = static_cast<uint16_t>(n);
@@ -219,8 +224,8 @@ void Flush_Text(Text_File& file) {
 void Write_Text(Text_File& file, const uint8_t* bytes, std::size_t count) {
     if (file.mode != File_Mode::Writing) Run_Time_Error(103);
     while (count > 0) {
-        if (file.buffer_pos == 0 && count >= file.buffer_size) {
-            // A block at least as large as the buffer goes straight out.
+        if (file.buffer_pos == 0 && count >= Direct_Write_Bytes) {
+            // A large block goes straight out instead of through the buffer.
             if (!Write_Fully(file.handle, bytes, count)) Run_Time_Error(101);
             return;
         }
@@ -250,6 +255,16 @@ bool Move_File_Pointer(Text_File& file, int32_t offset, int method) {
     return ::lseek(file.handle, offset, whence[method]) >= 0;
 }
 
+// ---- Closing on unwind -----------------------------------------------------
+
+Record_File_Guard::~Record_File_Guard() { Close_Records(file); }
+
+Text_File_Guard::~Text_File_Guard() {
+    if (file.handle >= 0) ::close(file.handle);
+    file.handle = -1;
+    file.mode = File_Mode::Closed;
+}
+
 // ---- Directory search -----------------------------------------------------
 
 namespace {
@@ -274,8 +289,12 @@ std::vector<std::string> Find_Files_With_Suffix(const std::string& suffix) {
     while (const dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name.empty() || name[0] == '.' || !Ends_With_No_Case(name, suffix)) continue;
-        struct stat info {};
-        if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        // The entry's type saves a stat call; links and unknown types are followed.
+        if (entry->d_type != DT_REG) {
+            struct stat info {};
+            if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+            if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        }
         names.push_back(std::move(name));
     }
     ::closedir(dir);

@@ -73,6 +73,20 @@ void Close_Text_File(Text_File& file);
 // 2 end); true when the move succeeded.
 bool Move_File_Pointer(Text_File& file, int32_t offset, int method);
 
+// ---- Closing on unwind -----------------------------------------------------
+
+// Closes the file if it is still open when the scope is left, as when a
+// run-time error unwinds a program run in-process (tests, fuzzers); bytes
+// still in a text file's buffer are dropped, not written.
+struct Record_File_Guard {
+    Record_File& file;
+    ~Record_File_Guard();
+};
+struct Text_File_Guard {
+    Text_File& file;
+    ~Text_File_Guard();
+};
+
 // ---- Directory search -----------------------------------------------------
 
 // Regular files of the current directory whose names end in the suffix,

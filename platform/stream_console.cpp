@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,8 @@ namespace {
 
 // Enough to hold a page of transcript; written out in one call.
 constexpr std::size_t Flush_Threshold = 1 << 15;
+// Lines reach a terminal at most this long after they were written.
+constexpr auto Terminal_Flush_Interval = std::chrono::milliseconds(20);
 
 // ANSI colour numbers of the PC's colours 0-7 (PC blue is ANSI 4, ...).
 constexpr int Ansi_Index[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -66,6 +69,13 @@ void Stream_Console::Flush() {
         left -= static_cast<std::size_t>(n);
     }
     out_.clear();
+    last_flush_ = std::chrono::steady_clock::now();
+}
+
+void Stream_Console::Flush_Now_And_Then() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_flush_ < Terminal_Flush_Interval) return;
+    Flush();
 }
 
 void Stream_Console::Finish() {
@@ -106,7 +116,7 @@ void Stream_Console::Write_Char(uint8_t ch) {
             pending_cr_ = false;  // CR LF leaves as one LF
             Put("\n", 1);
             Next_Row();
-            if (terminal_) Flush();  // a person watches the transcript grow
+            if (terminal_) Flush_Now_And_Then();  // a person watches the transcript grow
             return;
         case 7:
             if (terminal_) Put("\a", 1);
@@ -136,6 +146,7 @@ void Stream_Console::GotoXY(int x, int y) {
     if (terminal_) {
         const int distance = x > column_ ? x - column_ : column_ - x;
         Put("\x1b[" + std::to_string(distance) + (x > column_ ? "C" : "D"));
+        Flush();  // a move on the row is an in-place update: show it now
     }
     column_ = x;
 }

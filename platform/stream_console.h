@@ -8,6 +8,7 @@
 // Characters are code page 437 bytes and go out as UTF-8.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
 
     // Writes what is buffered. Finish also returns the terminal to its
     // default colours; call it as the program ends.
+    // On a terminal, lines are flushed at most every 20 ms, and at once
+    // after a cursor move on the row (an in-place update).
     void Flush();
     void Finish();
 
@@ -45,6 +48,7 @@ private:
     void Put(const char* bytes, std::size_t count);
     void Put(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
     void Show_Attribute();
+    void Flush_Now_And_Then();
     void Release_Pending_Cr();
     void Next_Row();
 
@@ -57,6 +61,7 @@ private:
     int column_ = 1;
     int row_ = 1;
     uint16_t mode_ = 3;
+    std::chrono::steady_clock::time_point last_flush_{};
 };
 
 // The SGR sequence that shows a PC text attribute. Light grey on black is

@@ -82,6 +82,13 @@ private:
     int column = 1;
 };
 
+// The number of descriptors the process holds open now.
+inline std::size_t Open_Descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
 struct Run_Result {
     int code = 0;
     std::string err;  // what went to standard error

@@ -295,7 +295,9 @@ TEST_F(Compile, OutputFailuresAreRunTimeErrors) {
     const Failure failures[] = {{"nofolder/DB", 3}, {"FULL", 101}};
     Write_File("A.RAW", Topic("some text"));
     for (const Failure& f : failures) {
+        const std::size_t descriptors = test_support::Open_Descriptors();
         auto run = Koramake({f.database});
+        EXPECT_EQ(test_support::Open_Descriptors(), descriptors) << f.database;
         EXPECT_EQ(run.code, f.code) << f.database;
         EXPECT_EQ(run.err.rfind("Runtime error " + std::to_string(f.code) + ": ", 0), 0u) << run.err;
     }

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Compares koramake with cat on 255 source files of 60 KB each (15 MB).
+
+Usage: bench/compile_speed.py [KORAMAKE] [--runs N] [--dir FOLDER]
+
+Times, best of N runs each: `cat *.RAW > ALL.TXT`, koramake with standard
+output redirected to a file, and koramake with standard output a terminal
+(a pseudo-terminal read as fast as it fills). Prints the times and the
+ratios to cat.
+"""
+import argparse
+import os
+import pty
+import subprocess
+import threading
+import time
+
+FILES = 255
+FILE_BYTES = 60 * 1024
+
+
+def make_sources(folder):
+    os.makedirs(folder, exist_ok=True)
+    line = b"The quick brown fox jumps over the lazy dog, again and again and again.\r\n"
+    for i in range(FILES):
+        header = (b"APPLICATION:\r\nBENCH TIMING\r\nKEYWORDS:\r\nSPEED FILES BYTES\r\n"
+                  b"TITLE:\r\nTopic %d\r\nADDED:\r\n010124\r\nTEXT:\r\n" % i)
+        body = line * ((FILE_BYTES - len(header)) // len(line) + 1)
+        with open(os.path.join(folder, "T%03d.RAW" % i), "wb") as f:
+            f.write((header + body)[:FILE_BYTES])
+
+
+def best_of(runs, action):
+    best = None
+    for _ in range(runs):
+        start = time.perf_counter()
+        action()
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best
+
+
+def run_cat(folder):
+    subprocess.run("cat *.RAW > ALL.TXT", shell=True, cwd=folder, check=True)
+    os.remove(os.path.join(folder, "ALL.TXT"))
+
+
+def run_redirected(koramake, folder):
+    with open(os.path.join(folder, "transcript.txt"), "wb") as out:
+        subprocess.run([koramake, "BENCH"], cwd=folder, stdout=out, check=True)
+
+
+def run_on_terminal(koramake, folder):
+    master, slave = pty.openpty()
+    received = []
+
+    def drain():
+        while True:
+            try:
+                data = os.read(master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            received.append(len(data))
+
+    reader = threading.Thread(target=drain, daemon=True)
+    reader.start()
+    process = subprocess.Popen([koramake, "BENCH"], cwd=folder, stdout=slave, stderr=subprocess.DEVNULL)
+    os.close(slave)
+    process.wait()
+    reader.join(timeout=5)
+    os.close(master)
+    if process.returncode != 0:
+        raise SystemExit("koramake failed on the terminal: %d" % process.returncode)
+    return sum(received)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("koramake", nargs="?", default=os.path.join(here, "..", "build", "koramake"))
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--dir", default=os.path.join(here, "..", "build", "bench-sources"))
+    args = parser.parse_args()
+    koramake = os.path.abspath(args.koramake)
+    folder = os.path.abspath(args.dir)
+    make_sources(folder)
+
+    # Warm the page cache so every contender reads from memory.
+    run_cat(folder)
+    run_redirected(koramake, folder)
+
+    cat = best_of(args.runs, lambda: run_cat(folder))
+    redirected = best_of(args.runs, lambda: run_redirected(koramake, folder))
+    terminal = best_of(args.runs, lambda: run_on_terminal(koramake, folder))
+    size = os.path.getsize(os.path.join(folder, "BENCH.HLP"))
+    print("sources:              %d files, %d bytes, text file %d bytes" % (FILES, FILES * FILE_BYTES, size))
+    print("cat *.RAW > ALL.TXT:  %7.1f ms" % (cat * 1000))
+    print("koramake > file:      %7.1f ms  (%.2f x cat)" % (redirected * 1000, redirected / cat))
+    print("koramake on a pty:    %7.1f ms  (%.2f x cat)" % (terminal * 1000, terminal / cat))
+
+
+if __name__ == "__main__":
+    main()
