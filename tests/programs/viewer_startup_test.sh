@@ -1,6 +1,7 @@
 #!/bin/sh
 # koralook in a real terminal (tmux): the banner shows the database's topic
-# count, a key ends it, and the terminal is given back as it was.
+# count, a key ends it and the query form follows, Esc on the empty form
+# ends the program, and the terminal is given back as it was.
 set -u
 
 if ! command -v tmux >/dev/null 2>&1; then
@@ -58,7 +59,9 @@ tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
 wait_for "DATABASE CONTAINS 4 ITEMS" || fail "no banner with 4 items"
 wait_for "ZELMORA" || fail "no banner title"
 tmux -S "$socket" send-keys -t "$session" x
-wait_for "EXIT=0" || fail "a key did not end the program with exit code 0"
+wait_for "DATABASE FILE TO SEARCH" || fail "a key did not lead from the banner to the form"
+tmux -S "$socket" send-keys -t "$session" Escape
+wait_for "EXIT=0" || fail "Esc on the empty form did not end the program with exit code 0"
 wait_for ! "DATABASE CONTAINS" || fail "the banner is still shown after the end"
 wait_for "READY-BEFORE" || fail "the shell's screen did not come back"
 screen=$(tmux -S "$socket" capture-pane -p -t "$session")
