@@ -1,8 +1,9 @@
 // pcdemo: a look at the emulated PC on this terminal. It shows the 256
 // characters of code page 437, the 256 colour pairs (each cell shows its own
 // attribute in hexadecimal), and echoes the PC key word of every key pressed
-// and the mouse driver's pointer. q, or Esc twice, ends it; on the way out it
-// prints how many keys it read on standard output.
+// and the mouse driver's pointer. e writes a line to standard error (held
+// while the screen is up, shown after). q, or Esc twice, ends it; on the way
+// out it prints how many keys it read on standard output.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -104,6 +105,7 @@ bool Echo_Key(uint16_t word) {
     std::snprintf(line, sizeof line, "%-14s %04Xh", pc::Key_Word_Name(word).c_str(), word);
     Log(line);
     Show_Status();
+    if (word == 0x1265) std::fprintf(stderr, "pcdemo: a line written to standard error\n");
     const bool esc = word == 0x011B;
     const bool ends = (word & 0xFF) == 'q' || (esc && demo.last_was_esc);
     demo.last_was_esc = esc;

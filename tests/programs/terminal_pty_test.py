@@ -41,11 +41,12 @@ def set_size(fd, cols, rows):
 class Session:
     """pcdemo started by a shell that records `stty -g` around it."""
 
-    def __init__(self, demo, workdir, env_extra=None):
+    def __init__(self, demo, workdir, stderr_to_file=True):
         self.dir = workdir
         script = ("ulimit -c 0; stty -g > before; "
-                  f"'{demo}' > out 2> err & echo $! > pid; wait $!; echo $? > rc; stty -g > after")
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", **(env_extra or {}))
+                  f"'{demo}' > out {'2> err' if stderr_to_file else ''} & "
+                  "echo $! > pid; wait $!; echo $? > rc; stty -g > after")
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
         env.pop("NO_COLOR", None)
         env.pop("KORA_NO_MOUSE", None)
         self.pid, self.fd = pty.fork()
@@ -169,13 +170,15 @@ def test_ways_out(demo, workdir):
              ("SIGSEGV", signal.SIGSEGV, 128 + signal.SIGSEGV), ("SIGABRT", signal.SIGABRT, 128 + signal.SIGABRT)]
     for label, sig, rc in cases:
         case_dir = tempfile.mkdtemp(dir=workdir)
-        s = Session(demo, case_dir)
+        s = Session(demo, case_dir, stderr_to_file=sig is not None)
         if not s.started():
             check(False, f"{label}: pcdemo did not start")
             continue
         s.send(b"\x1b[<35;10;10M")  # the mouse moves while the program runs
         s.settle(0.1)
         if sig is None:
+            s.send(b"e")  # a line to standard error, which is the terminal here
+            s.settle(0.1)
             s.send(b"\x1b")
             time.sleep(0.1)  # two separate Esc keys, not Alt-Esc
             s.send(b"\x1b")
@@ -183,6 +186,9 @@ def test_ways_out(demo, workdir):
             os.kill(s.demo_pid, sig)
         s.finish()
         check_given_back(s, label, rc)
+        if sig is None:
+            line = s.output.find(b"pcdemo: a line written to standard error")
+            check(line > s.output.rfind(b"\x1b[?1049l"), "standard error held until the screen is left")
 
 
 def test_refusals(demo):
