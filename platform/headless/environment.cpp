@@ -1,5 +1,6 @@
 // Running a real program headless: the key script and the place for the
 // snapshots come from the environment.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,10 @@ private:
     void Write(const std::string& name, const std::string& text) {
         if (place.empty()) return;
         if (as_directory) {
-            std::ofstream(std::filesystem::path(place) / (name + ".txt"), std::ios::trunc) << text;
+            // A snapshot name is a file name here: no directories.
+            std::string file_name = name;
+            std::replace(file_name.begin(), file_name.end(), '/', '_');
+            std::ofstream(std::filesystem::path(place) / (file_name + ".txt"), std::ios::trunc) << text;
         } else {
             std::ofstream(place, std::ios::app) << text;
         }

@@ -8,8 +8,9 @@
 //
 //   # a comment, to the end of the line
 //   "EDITOR"            types the characters (UTF-8 in the script; each must
-//                       have a code page 437 byte). Escapes: \" \\ \r \n \t
-//                       \e (Esc) \xHH (any byte)
+//                       have a code page 437 byte), each with its key's
+//                       scan code. Escapes: \" \\ \r (Enter) \n (Ctrl-J,
+//                       the line feed) \t (Tab) \e (Esc) \xHH (any byte)
 //   Enter Esc Tab F1    named keys (case does not matter): Enter Esc Tab
 //                       Shift-Tab Backspace Space F1..F12, Shift-/Ctrl-/Alt-
 //                       F1..F12, Up Down Left Right Home End PgUp PgDn Ins Del,

@@ -167,6 +167,11 @@ TEST_F(Headless_Test, TimedWaitsRunOutInsideAScriptWait) {
     EXPECT_TRUE(pc::Key_Waiting()) << "the rest of the wait passed, then Esc";
     EXPECT_EQ(backend.Clock(), 500u);
     EXPECT_EQ(pc::Read_Key_Word(), 0x011B);
+    EXPECT_TRUE(backend.Script_Finished());
+    backend.Append_Script("wait 7 F1");
+    EXPECT_FALSE(backend.Script_Finished());
+    EXPECT_EQ(pc::Read_Key_Word(), 0x3B00);
+    EXPECT_EQ(backend.Clock(), 507u);
 }
 
 TEST_F(Headless_Test, SnapshotsShowTheScreenAtThatMoment) {
