@@ -156,6 +156,20 @@ def test_keys_resize_paste_and_sigterm(demo, workdir):
     s.send(b"\x1b[200~" + b"x" * 3000 + b"\x1b[201~")
     s.send(b"y" * 2000)
     s.settle(0.5)
+    # Stopped: the terminal is given back; continued: modes back, all redrawn.
+    # (Here the process group is orphaned, so the kernel may discard the stop
+    # itself and the program comes back at once.)
+    mark = len(s.output)
+    os.kill(s.demo_pid, signal.SIGTSTP)
+    check(s.read_until(lambda out: b"\x1b[?1049l" in out[mark:]), "SIGTSTP leaves the screen")
+    os.kill(s.demo_pid, signal.SIGCONT)
+
+    def back_again(out):
+        left = out.find(b"\x1b[?1049l", mark)
+        return b"\x1b[?1049h" in out[left:] and b"\x1b[2J" in out[left:] and b"pcdemo:" in out[left:]
+
+    check(s.read_until(back_again), "after SIGCONT the screen is set up and redrawn")
+    s.settle()
     os.kill(s.demo_pid, signal.SIGTERM)
     s.finish()
     check_given_back(s, "SIGTERM", 128 + signal.SIGTERM)
