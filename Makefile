@@ -1,10 +1,17 @@
 # The two commands a newcomer needs:
 #   make demo   build, compile the sample database and open it in the viewer
 #   make test   build and run every test
+# And for the developers:
+#   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS
+#   make bench  time koramake against cat on 15 MB of source files
 BUILD ?= build
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build/fuzz
+FUZZ_SECONDS ?= 60
+DEMO := $(abspath $(BUILD))/demo
+BIN := $(abspath $(BUILD))
 
-.PHONY: all build demo test deps clean
+.PHONY: all build demo test deps clean fuzz bench
 
 all: build
 
@@ -19,6 +26,44 @@ build: deps $(BUILD)/build.ninja
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+# Compiles examples/ into the database SAMPLE in a folder of the build, then
+# opens it in the viewer (or lists it when there is no viewer yet).
+demo: build
+	@rm -rf $(DEMO) && mkdir -p $(DEMO) && cp examples/*.RAW $(DEMO)/
+	cd $(DEMO) && $(BIN)/koramake SAMPLE
+	@echo
+	@if [ -x $(BIN)/koralook ]; then \
+	  cd $(DEMO) && $(BIN)/koralook SAMPLE; \
+	else \
+	  echo "(no viewer built yet: the index of SAMPLE follows)"; \
+	  cd $(DEMO) && $(BIN)/koradump SAMPLE; \
+	fi
+
+# Each fuzzer keeps its corpus in $(FUZZ_BUILD)/corpus-<name>; the compiler's
+# starts from the sample topics. Findings land in $(FUZZ_BUILD)/artifacts-<name>/.
+fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: apt-get install clang" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DKORA_FUZZ=ON
+	cmake --build $(FUZZ_BUILD)
+	@set -e; for fuzzer in $(abspath $(FUZZ_BUILD))/fuzz/*_fuzzer; do \
+	  name=$$(basename $$fuzzer); \
+	  corpus=$(abspath $(FUZZ_BUILD))/corpus-$$name; \
+	  artifacts=$(abspath $(FUZZ_BUILD))/artifacts-$$name; \
+	  mkdir -p $$corpus $$artifacts; \
+	  extra=""; \
+	  if [ $$name = compiler_fuzzer ]; then cp -n examples/*.RAW $$corpus/; extra=-max_len=140000; fi; \
+	  log=$(abspath $(FUZZ_BUILD))/$$name.log; \
+	  echo "== $$name for $(FUZZ_SECONDS) s (log: $$log)"; \
+	  if ! $$fuzzer -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=2 -print_final_stats=1 $$extra \
+	      -artifact_prefix=$$artifacts/ $$corpus >$$log 2>&1; then \
+	    tail -n 30 $$log; echo "$$name: a finding, see $$artifacts" >&2; exit 1; \
+	  fi; \
+	  grep -E '^(Done|stat::number_of_executed_units)' $$log; \
+	done
+
+bench: build
+	python3 bench/compile_speed.py $(BIN)/koramake --dir $(BIN)/bench-sources
 
 clean:
 	rm -rf $(BUILD)

@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static std::string dir = (std::filesystem::temp_directory_path() / "kora-fuzz-XXXXXX").string();
     Check(::mkdtemp(dir.data()) != nullptr);
     std::filesystem::current_path(dir);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
     return 0;
 }
 

@@ -1,0 +1,43 @@
+#!/bin/sh
+# koramake compiles the sample topics with standard output redirected: the
+# transcript holds no escape sequences, the database has one record per
+# topic, the same sources with LF line ends give the same bytes, and
+# koradump lists every record with CR LF line ends.
+set -eu
+
+bin="${KORA_BIN:?KORA_BIN names the build directory}"
+src="${KORA_SRC:?KORA_SRC names the source directory}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+mkdir "$work/crlf" "$work/lf"
+cp "$src"/examples/*.RAW "$work/crlf/"
+count=$(ls "$work/crlf" | wc -l)
+for f in "$work"/crlf/*.RAW; do
+    tr -d '\r' <"$f" >"$work/lf/$(basename "$f")"
+done
+
+(cd "$work/crlf" && "$bin/koramake" SAMPLE >transcript.txt) || fail "koramake exit code $?"
+(cd "$work/lf" && "$bin/koramake" SAMPLE >transcript.txt) || fail "koramake on LF files, exit code $?"
+
+head -n 1 "$work/crlf/transcript.txt" | grep -qx "Processing $count RAW files." || fail "first transcript line"
+if grep -q "$(printf '\033')" "$work/crlf/transcript.txt"; then fail "escape sequence in a redirected transcript"; fi
+[ "$(grep -c '^--------------------------$' "$work/crlf/transcript.txt")" = "$count" ] || fail "one hyphen line per file"
+
+size=$(wc -c <"$work/crlf/SAMPLE.NDX")
+[ "$size" = $(( (count + 1) * 315 )) ] || fail "index of $size bytes for $count topics"
+cmp -s "$work/crlf/SAMPLE.NDX" "$work/lf/SAMPLE.NDX" || fail "LF sources give another index"
+cmp -s "$work/crlf/SAMPLE.HLP" "$work/lf/SAMPLE.HLP" || fail "LF sources give another text file"
+
+(cd "$work/crlf" && "$bin/koradump" SAMPLE >dump.txt) || fail "koradump exit code $?"
+[ "$(grep -c '^[0-9]*:' "$work/crlf/dump.txt")" = "$count" ] || fail "one record heading per topic"
+[ "$(wc -l <"$work/crlf/dump.txt")" = $(( count * 6 )) ] || fail "six lines per record"
+[ "$(tr -cd '\r' <"$work/crlf/dump.txt" | wc -c)" = $(( count * 6 )) ] || fail "every dump line ends in CR LF"
+# The last record ends where the text file ends.
+last_end=$(grep -a 'ENDS AT=' "$work/crlf/dump.txt" | tail -n 1 | sed 's/.*ENDS AT=\([0-9]*\).*/\1/')
+[ "$last_end" = "$(wc -c <"$work/crlf/SAMPLE.HLP")" ] || fail "last ENDS AT=$last_end is not the text file's size"
+echo "ok: $count topics"
