@@ -130,6 +130,10 @@ void Unpack_Image(const uint8_t* source, uint8_t* dest, int n) {
     };
     while (i <= n - 1) {
         const uint8_t code = source[i];
+        // A code cut off by the end of the image unpacks nothing: its
+        // attribute, count or character would lie past the image.
+        const int operands = code == Escape ? 1 : code == Run_Code ? 2 : 0;
+        if (i + operands > n - 1) break;
         if (code == Escape) {
             attr = Map_Attr(source[i + 1]);
             i += 2;
