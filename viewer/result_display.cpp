@@ -1,5 +1,6 @@
 #include "viewer/result_display.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/console.h"
@@ -46,7 +47,10 @@ std::vector<std::string> Listed_Titles(const std::string& database_name,
 // of the file the reader gives Ctrl-Z bytes, which are drawn like any other.
 void Write_Topic_Text(pc::Text_File& text, const helpdb::HelpNDX& record) {
     namespace tw = toolkit::windows;
-    tw::Seek_Text(text, record.StartingAt - 1, 1);
+    // 32-bit arithmetic as the record's field has it: the lowest position
+    // wraps round instead of overflowing.
+    const auto offset = static_cast<int32_t>(static_cast<uint32_t>(record.StartingAt) - 1u);
+    tw::Seek_Text(text, offset, 1);
     pc::Console& con = pc::Con();
     for (unsigned i = 0; i < record.CharQty; ++i) con.Write_Char(pc::Read_Text_Char(text));
 }

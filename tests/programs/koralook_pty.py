@@ -1,0 +1,197 @@
+"""koralook in a pseudo-terminal of its own, for the program tests: a shell
+records `stty -g` before and after the viewer and its exit code, the test
+reads what the viewer writes and types keys. Also builds small help
+databases byte by byte. Not a test itself (the name does not end in _test)."""
+import fcntl
+import os
+import pty
+import select
+import struct
+import sys
+import termios
+import time
+
+SKIP = 77
+
+
+def find_program(name):
+    binary = os.path.abspath(os.path.join(os.environ.get("KORA_BIN", "build"), name))
+    if not os.access(binary, os.X_OK):
+        print(f"{name} is not built; skipping")
+        sys.exit(SKIP)
+    return binary
+
+
+# ---- Help databases ---------------------------------------------------------
+
+def short_string(value, capacity, length=None):
+    """A string field: its length byte (the value's own unless given) and
+    `capacity` character bytes, the unused ones filled with K."""
+    data = value.encode("latin-1")
+    return bytes([len(data) if length is None else length]) + data.ljust(capacity, b"K")[:capacity]
+
+
+def index_record(apps=(), keys=(), title="", qty=0, added="", start=0, end=0, length=None):
+    """One 315-byte index record; `length` forces every string's length byte."""
+    def entries(values, count):
+        return b"".join(short_string(values[i] if i < len(values) else "", 16, length) for i in range(count))
+    record = (entries(apps, 5) + entries(keys, 10) + short_string(title, 40, length) + struct.pack("<H", qty)
+              + short_string(added, 6, length) + struct.pack("<iiH", start, end, 0))
+    assert len(record) == 315
+    return record
+
+
+def write_database(directory, name, records, text):
+    """NAME.NDX (the record 0 gap, then the records) and NAME.HLP."""
+    with open(os.path.join(directory, name + ".NDX"), "wb") as index:
+        index.write(bytes(315) + b"".join(records))
+    with open(os.path.join(directory, name + ".HLP"), "wb") as text_file:
+        text_file.write(text)
+
+
+# ---- The session ------------------------------------------------------------
+
+def set_size(fd, cols, rows):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+class Viewer_Session:
+    def __init__(self, viewer, workdir, database, stderr_to_file=True, mouse=True):
+        self.dir = workdir
+        script = ("ulimit -c 0; stty -g > before; "
+                  f"'{viewer}' {database} {'2> err' if stderr_to_file else ''} & "
+                  "echo $! > pid; wait $!; echo $? > rc; stty -g > after")
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+        for name in ("NO_COLOR", "KORA_NO_MOUSE", "KORA_HEADLESS_KEYS", "KORA_HEADLESS_SNAPSHOTS"):
+            env.pop(name, None)
+        if not mouse:
+            env["KORA_NO_MOUSE"] = "1"
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(workdir)
+            set_size(0, 80, 25)
+            os.execvpe("sh", ["sh", "-c", script], env)
+        self.output = b""
+        self.viewer_pid = None
+        self.closed = False
+
+    def read_until(self, predicate, timeout=5.0):
+        end = time.monotonic() + timeout
+        while not predicate(self.output):
+            left = end - time.monotonic()
+            if left <= 0:
+                return False
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready and not self._read_some():
+                return predicate(self.output)
+        return True
+
+    def _read_some(self):
+        try:
+            chunk = os.read(self.fd, 65536)
+        except OSError:
+            return False
+        self.output += chunk
+        return bool(chunk)
+
+    def settle(self, quiet=0.15):
+        while select.select([self.fd], [], [], quiet)[0] and self._read_some():
+            pass
+
+    def wait_for(self, text, since=0, timeout=5.0):
+        """Waits until the viewer has written `text` (bytes) after offset `since`."""
+        found = self.read_until(lambda out: text in out[since:], timeout)
+        self.settle()
+        return found
+
+    def started(self, banner=b"DATABASE CONTAINS"):
+        ok = self.wait_for(banner)
+        path = os.path.join(self.dir, "pid")
+        for _ in range(100):
+            if os.path.exists(path) and open(path).read().strip():
+                self.viewer_pid = int(open(path).read())
+                break
+            time.sleep(0.02)
+        return ok and self.viewer_pid is not None
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def key(self, data, pause=0.1):
+        """Types a key and lets the screen settle; returns where its answer starts."""
+        mark = len(self.output)
+        self.send(data)
+        time.sleep(pause)
+        self.settle()
+        return mark
+
+    def hang_up(self):
+        """Closes the master side: the terminal is gone."""
+        os.close(self.fd)
+        self.closed = True
+
+    def finish(self, timeout=5.0):
+        """Waits for the shell to record the end; True when it did in time."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if os.path.exists(os.path.join(self.dir, "rc")) and (
+                    self.closed or os.path.exists(os.path.join(self.dir, "after"))):
+                break
+            if self.closed:
+                time.sleep(0.02)
+            else:
+                self.settle(0.05)
+        else:
+            return False
+        if not self.closed:
+            self.settle(0.1)
+            os.close(self.fd)
+            self.closed = True
+        os.waitpid(self.pid, 0)
+        return True
+
+    def kill(self):
+        for pid in (self.viewer_pid, self.pid):
+            if pid:
+                try:
+                    os.kill(pid, 9)
+                except ProcessLookupError:
+                    pass
+        if not self.closed:
+            os.close(self.fd)
+            self.closed = True
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:
+            pass
+
+    def file(self, name):
+        path = os.path.join(self.dir, name)
+        return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+
+# The modes the viewer switches on, and what switches each off again.
+Given_Back = [(b"\x1b[?1049l", "alternate screen left"), (b"\x1b[?25h", "cursor visible"),
+              (b"\x1b[?1000l", "mouse button reports off"), (b"\x1b[?1003l", "mouse motion reports off"),
+              (b"\x1b[?1006l", "SGR mouse off"), (b"\x1b[?7h", "autowrap on")]
+
+
+def given_back_faults(session, expected_rc, check_stty=True):
+    """What is wrong with the way the viewer gave the terminal back (empty
+    when nothing is)."""
+    faults = []
+    rc = session.file("rc").strip()
+    if rc != str(expected_rc):
+        faults.append(f"exit code {rc!r}, expected {expected_rc}")
+    if check_stty:
+        before, after = session.file("before"), session.file("after")
+        if before == "" or before != after:
+            faults.append(f"stty -g differs: {before!r} vs {after!r}")
+    out = session.output
+    tail = out[out.rfind(b"\x1b[?1049h"):]
+    faults += [what for mode, what in Given_Back if mode not in tail]
+    if tail.rfind(b"\x1b[?1003l") > tail.rfind(b"\x1b[?1049l"):
+        faults.append("mouse reports were switched off after the screen was left")
+    if tail.rfind(b"\x1b[?25l") > tail.rfind(b"\x1b[?25h"):
+        faults.append("the cursor is left hidden")
+    return faults
