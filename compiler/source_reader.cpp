@@ -1,28 +1,60 @@
 #include "compiler/source_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace compiler {
 namespace {
+
 constexpr uint8_t Ctrl_Z = 26;
+constexpr uint64_t Ones = 0x0101010101010101ull;
+constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+
+// The high bit of every byte of word that equals value, and no other bit.
+uint64_t Bytes_Equal(uint64_t word, uint8_t value) {
+    const uint64_t x = word ^ (Ones * value);
+    return ~(((x & Low7) + Low7) | x | Low7);
 }
+
+// The first LF in [from, end) whose byte before is not CR; before is the
+// byte before from. Eight bytes at a time: source texts end almost every
+// line in CR LF, and a call per line would cost more than the copy.
+const uint8_t* Find_Bare_Lf(const uint8_t* from, const uint8_t* end, uint8_t before) {
+    const uint8_t* p = from;
+    uint64_t carry_cr = before == '\r' ? 0x80 : 0;  // high bit of byte 0 when the previous byte is CR
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        const uint64_t cr = Bytes_Equal(word, '\r');
+        const uint64_t bare = Bytes_Equal(word, '\n') & ~((cr << 8) | carry_cr);
+        if (bare != 0) return p + (std::countr_zero(bare) / 8);
+        carry_cr = cr >> 56;
+    }
+    for (uint8_t previous = p == from ? before : p[-1]; p < end; previous = *p++)
+        if (*p == '\n' && previous != '\r') return p;
+    return end;
+}
+
+}  // namespace
 
 const uint8_t* Source_Reader::Span(std::size_t& length) {
     length = 0;
     if (ended_) return nullptr;
-    if (!pc::Fill_Text_Buffer(file_)) {
-        ended_ = true;  // the physical end: no more reads
-        return nullptr;
+    if (file_.buffer_pos == file_.buffer_end) {
+        if (!pc::Fill_Text_Buffer(file_)) {
+            ended_ = true;  // the physical end: no more reads
+            return nullptr;
+        }
+        // Where this buffer's text stops: its first Ctrl-Z, found once per fill.
+        const uint8_t* start = file_.buffer + file_.buffer_pos;
+        const void* stop = std::memchr(start, Ctrl_Z, file_.buffer_end - file_.buffer_pos);
+        limit_ = stop ? static_cast<uint16_t>(file_.buffer_pos + (static_cast<const uint8_t*>(stop) - start))
+                      : file_.buffer_end;
     }
-    const uint8_t* start = file_.buffer + file_.buffer_pos;
-    std::size_t available = file_.buffer_end - file_.buffer_pos;
-    if (const void* stop = std::memchr(start, Ctrl_Z, available)) {
-        available = static_cast<std::size_t>(static_cast<const uint8_t*>(stop) - start);
-        if (available == 0) ended_ = true;
-    }
-    length = available;
-    return start;
+    if (file_.buffer_pos >= limit_) ended_ = true;  // at the Ctrl-Z
+    length = ended_ ? 0 : limit_ - file_.buffer_pos;
+    return file_.buffer + file_.buffer_pos;
 }
 
 bool Source_Reader::At_End() {
@@ -63,10 +95,8 @@ int64_t Source_Reader::Copy_Text(pc::Text_File& out, const std::function<void(in
         if (length == 0) break;
         const uint8_t* end = span + length;
         const uint8_t* from = span;
-        for (const uint8_t* lf = span; (lf = static_cast<const uint8_t*>(std::memchr(lf, '\n', end - lf)));
-             ++lf) {
-            const uint8_t previous = lf == span ? before : lf[-1];
-            if (previous == '\r') continue;
+        for (const uint8_t* lf = Find_Bare_Lf(span, end, before); lf != end;
+             lf = Find_Bare_Lf(lf + 1, end, '\n')) {
             pc::Write_Text(out, from, static_cast<std::size_t>(lf - from));
             pc::Write_Text(out, Line_End, 2);
             written += (lf - from) + 2;

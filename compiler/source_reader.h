@@ -33,6 +33,7 @@ private:
 
     pc::Text_File& file_;
     bool ended_ = false;  // a Ctrl-Z or the physical end was met
+    uint16_t limit_ = 0;  // buffer index of the first Ctrl-Z, or the buffer end
 };
 
 }  // namespace compiler

@@ -165,8 +165,8 @@ namespace {
 
 int Open_Text_File(Text_File& file, int flags, File_Mode mode) {
     if (file.buffer == nullptr || file.buffer_size == 0) {
-        file.own_buffer.resize(Default_Text_Buffer);
-        file.buffer = file.own_buffer.data();
+        if (!file.own_buffer) file.own_buffer = std::make_shared_for_overwrite<uint8_t[]>(Default_Text_Buffer);
+        file.buffer = file.own_buffer.get();
         file.buffer_size = Default_Text_Buffer;
     }
     file.buffer_pos = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ struct Text_File {
     uint16_t buffer_size = 0;
     uint16_t buffer_pos = 0;    // next byte to hand out or to fill
     uint16_t buffer_end = 0;    // valid bytes in the buffer (reading)
-    std::vector<uint8_t> own_buffer;
+    std::shared_ptr<uint8_t[]> own_buffer;  // not zero-filled: it is always read or written first
 };
 
 void Assign_Text(Text_File& file, const std::string& name);

@@ -167,6 +167,25 @@ TEST_F(Compile, CrLfSplitAcrossTheReadBufferStaysOneLineEnd) {
     }
 }
 
+TEST_F(Compile, OnlyBareLineFeedsBecomeCrLf) {
+    // CR and LF in every arrangement and at every offset of the copy.
+    std::string text;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 6000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        text += "x\r\n"[(seed >> 16) % 3];
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) expected += '\r';
+        expected += text[i];
+    }
+    Write_File("A.RAW", "TEXT:\r\n" + text);
+    Koramake({"DB"});
+    EXPECT_EQ(Read_File("DB.HLP"), expected);
+    EXPECT_EQ(Records().at(0).CharQty, expected.size());
+}
+
 TEST_F(Compile, TextIsCopiedByteForByteUpToACtrlZ) {
     std::string binary;
     for (int b = 0; b < 256; ++b)
