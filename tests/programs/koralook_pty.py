@@ -1,4 +1,4 @@
-"""koralook in a pseudo-terminal of its own, for the program tests: a shell
+"""koralook in a pseudo-terminal of its own, for the program tests: a leader
 records `stty -g` before and after the viewer and its exit code, the test
 reads what the viewer writes and types keys. Also builds small help
 databases byte by byte. Not a test itself (the name does not end in _test)."""
@@ -55,12 +55,32 @@ def set_size(fd, cols, rows):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
 
+# The session leader on the pseudo-terminal: records `stty -g` before and
+# after the viewer and how it ended ("rc": its exit code, or "signal N"). It
+# ignores the hang-up and the interrupt itself only once the viewer runs, so
+# that the viewer starts with every signal at its default.
+Leader = """
+import os, signal, subprocess, sys
+def stty(name):
+    with open(name, "w") as out:
+        subprocess.run(["stty", "-g"], stdout=out, stderr=subprocess.DEVNULL)
+stty("before")
+err = open("err", "w") if sys.argv[1] == "1" else None
+viewer = subprocess.Popen(sys.argv[2:], stderr=err)
+for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+    signal.signal(sig, signal.SIG_IGN)
+with open("pid", "w") as out:
+    out.write(str(viewer.pid))
+rc = viewer.wait()
+with open("rc", "w") as out:
+    out.write(str(rc) if rc >= 0 else "signal %d" % -rc)
+stty("after")
+"""
+
+
 class Viewer_Session:
     def __init__(self, viewer, workdir, database, stderr_to_file=True, mouse=True):
         self.dir = workdir
-        script = ("ulimit -c 0; stty -g > before; "
-                  f"'{viewer}' {database} {'2> err' if stderr_to_file else ''} & "
-                  "echo $! > pid; wait $!; echo $? > rc; stty -g > after")
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
         for name in ("NO_COLOR", "KORA_NO_MOUSE", "KORA_HEADLESS_KEYS", "KORA_HEADLESS_SNAPSHOTS"):
             env.pop(name, None)
@@ -70,7 +90,8 @@ class Viewer_Session:
         if self.pid == 0:
             os.chdir(workdir)
             set_size(0, 80, 25)
-            os.execvpe("sh", ["sh", "-c", script], env)
+            os.execvpe(sys.executable, [sys.executable, "-c", Leader, "1" if stderr_to_file else "0",
+                                        viewer, database], env)
         self.output = b""
         self.viewer_pid = None
         self.closed = False
