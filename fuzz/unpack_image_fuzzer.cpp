@@ -12,8 +12,8 @@
 namespace {
 
 // Cells that an image of `size` bytes can write at most: byte 0 is the
-// attribute, and every later byte can start a run of 255 cells that takes
-// 3 bytes (a last run may begin in the final byte).
+// attribute, and the codes after it are at best all runs of 255 cells,
+// 3 bytes each (rounded up, so a run cut off at the end is covered too).
 std::size_t Worst_Case_Cells(std::size_t size) { return size <= 1 ? 0 : 255 * ((size - 1 + 2) / 3); }
 
 }  // namespace
