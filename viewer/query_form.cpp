@@ -72,8 +72,8 @@ struct Field_Targets {
     uint16_t* keyword_choice = nullptr;
 };
 
-// The compact picture "N cells of class 0".
-std::string Any_Cells(int cells) {
+// The compact picture "N cells of class 0": any character in every cell.
+std::string Plain_Picture(int cells) {
     return std::string{char(31), char(cells), char(0)};
 }
 
@@ -87,7 +87,7 @@ void Describe_Field(int number) {
     params.Edit_Attr = number == 1 ? Name_Edit_Attr : Field_Edit_Attr;
     params.Auto_Exit = field.auto_exit;
     params.Prompt = std::string(field.prompt);
-    if (field.kind == Field_Kind::Text) params.Picture = Any_Cells(field.cells);
+    if (field.kind == Field_Kind::Text) params.Picture = Plain_Picture(field.cells);
     if (field.kind == Field_Kind::Choice) params.Picture = std::string(Choice_Picture);
     ts::View.Field_Image_Ofs = ts::Image_Row_Ofs(field.form_row);
 }
@@ -127,7 +127,7 @@ void Set_Up_View(uint8_t* image) {
 }
 
 // Paints every field's value into the image.
-void Draw_Values(const Field_Targets& targets) {
+void Draw_Values_Into_Image(const Field_Targets& targets) {
     for (int number = 1; number <= Form_Fields; ++number) {
         Describe_Field(number);
         ts::Field_Output.Display_Mode = 1;
@@ -176,7 +176,7 @@ void Run_Form(const Field_Targets& targets) {
     Set_Up_View(image.data());
     ts::Unpack_Image(Packed_Form.data(), image.data(), static_cast<int>(Packed_Form.size()));
     ts::Please_Wait();
-    Draw_Values(targets);
+    Draw_Values_Into_Image(targets);
     ts::Clear_Screen(Around_Form_Attr);
     ts::Show_View(1);
     Edit_Fields(targets);
@@ -184,7 +184,7 @@ void Run_Form(const Field_Targets& targets) {
     ts::View = saved_view;
 }
 
-std::string Joined(const std::string& first, const std::string& second) {
+std::string Joined_Lines(const std::string& first, const std::string& second) {
     return (first + " " + second).substr(0, 80);
 }
 
@@ -223,8 +223,8 @@ void Run_Query_Form(std::string& database_name, std::string& application_line,
     targets.application_choice = &state.Application_Choice;
     targets.keyword_choice = &state.Keyword_Choice;
     Run_Form(targets);
-    application_line = Joined(Values.Application_Line_1, Values.Application_Line_2);
-    keyword_line = Joined(Values.Keyword_Line_1, Values.Keyword_Line_2);
+    application_line = Joined_Lines(Values.Application_Line_1, Values.Application_Line_2);
+    keyword_line = Joined_Lines(Values.Keyword_Line_1, Values.Keyword_Line_2);
     application_logic = Logic_Of(state.Application_Choice);
     keyword_logic = Logic_Of(state.Keyword_Choice);
 }

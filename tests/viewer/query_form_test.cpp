@@ -59,7 +59,7 @@ TEST_F(Query_Form_Test, FirstQueryShowsEmptyFieldsWithAndAndTheCursorInTheFirstA
     EXPECT_EQ(form.Text_At(Keyword_Logic_Column, Logic_Row, 3), "AND");
     EXPECT_EQ(form.cursor_col, Text_Column);
     EXPECT_EQ(form.cursor_row, Application_Row_1);
-    EXPECT_FALSE(form.Cursor_Hidden());
+    EXPECT_EQ(form.Cursor_Kind(), "block") << "overwrite mode";
     EXPECT_NE(form.Row_Text(25).find("Enter up to 10 application/program names or GENERAL if unknown"),
               std::string::npos);
 
