@@ -242,7 +242,11 @@ TEST_F(Headless_Test, FullKeyboardDropsAndCounts) {
 // sound log are written when the process ends.
 class Environment_Install : public Platform_Test {
 protected:
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "headless_env_test";
+    // One folder per test and process: CTest runs the tests side by side.
+    std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) /
+        ("headless_env_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     void SetUp() override {
         Platform_Test::SetUp();
@@ -316,7 +320,8 @@ TEST_F(Headless_Test, EnvironmentWithoutKeysInstallsNothing) {
 
 TEST_F(Headless_Test, BadScriptFromTheEnvironmentEndsWithCode2) {
     namespace fs = std::filesystem;
-    const fs::path keys = fs::path(::testing::TempDir()) / "headless_bad_keys.txt";
+    const fs::path keys = fs::path(::testing::TempDir()) /
+                          ("headless_bad_keys_" + std::to_string(::getpid()) + ".txt");
     std::ofstream(keys) << "Enter\nNoSuchKey\n";
     ASSERT_EXIT(
         {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ protected:
         old_directory = std::filesystem::current_path();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         directory = std::filesystem::temp_directory_path() /
-                    ("kora_search_" + std::string(info->test_suite_name()) + "_" + info->name());
+                    ("kora_search_" + std::to_string(::getpid()) + "_" +
+                     std::string(info->test_suite_name()) + "_" + info->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         std::filesystem::current_path(directory);
