@@ -3,6 +3,8 @@
 // script ending the program through its exit chain.
 #include "platform/headless/headless.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
