@@ -8,9 +8,15 @@
 #include "compiler/info_pages.h"
 #include "platform/console.h"
 #include "platform/program.h"
+#include "platform/program_options.h"
 #include "platform/stream_console.h"
 
 int main(int argc, char** argv) {
+    const pc::Standard_Option option = pc::Find_Standard_Option(argc, argv);
+    if (option == pc::Standard_Option::Version) {
+        pc::Print_Version("koramake");
+        return 0;
+    }
     pc::Stream_Console transcript(STDOUT_FILENO);
     pc::Set_Console(&transcript);
     auto& state = compiler::State();
@@ -20,8 +26,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);
     };
-    return pc::Run_Program(argc, argv, [&transcript] {
+    return pc::Run_Program(argc, argv, [&transcript, option] {
         pc::Push_Exit_Step([&transcript] { transcript.Finish(); });
-        compiler::Koramake_Main();
+        if (option == pc::Standard_Option::Help)
+            compiler::Usage_Page();  // the page koramake shows without a parameter
+        else
+            compiler::Koramake_Main();
     });
 }

@@ -2,8 +2,30 @@
 #include <unistd.h>
 
 #include "dump/index_dump.h"
+#include <cstdio>
+
 #include "platform/program.h"
+#include "platform/program_options.h"
+
+namespace {
+
+constexpr const char* Help_Text =
+    "Usage: koradump NAME\n"
+    "Prints every record of the help database index NAME.NDX as plain text on\n"
+    "standard output, five lines and an empty line per record (number and title,\n"
+    "applications, keywords, size and date, text positions and times viewed),\n"
+    "with CR LF line ends and the stored bytes as they are.\n"
+    "Exit status: 0, also when NAME.NDX is missing; an index that cannot be read\n"
+    "to its end (for example one cut inside a record) ends with the report\n"
+    "\"Runtime error 100: disk read error\" on standard error and exit status 100.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    switch (pc::Find_Standard_Option(argc, argv)) {
+    case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
+    case pc::Standard_Option::Version: pc::Print_Version("koradump"); return 0;
+    case pc::Standard_Option::None: break;
+    }
     return pc::Run_Program(argc, argv, [] { dump::Dump_Main(STDOUT_FILENO); });
 }

@@ -1,13 +1,35 @@
 // koralook, the help database viewer.
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "platform/headless/headless.h"
 #include "platform/program.h"
+#include "platform/program_options.h"
 #include "platform/terminal/terminal.h"
 #include "viewer/query_loop.h"
 
+namespace {
+
+constexpr const char* Help_Text =
+    "Usage: koralook NAME\n"
+    "Opens the help database NAME (NAME.NDX and NAME.HLP; the name is cut to 8\n"
+    "characters) in a full-screen query form on the terminal. Fill in\n"
+    "applications and keywords, press Esc to search, pick a title with the\n"
+    "arrows and Enter to read it; Esc on a form with no application ends.\n"
+    "Environment: NO_COLOR (monochrome), COLORTERM=truecolor (exact colours),\n"
+    "ESCDELAY (ms a lone Esc waits), KORA_NO_MOUSE=1 (no mouse),\n"
+    "KORA_HEADLESS_KEYS and KORA_HEADLESS_SNAPSHOTS (run from a key script,\n"
+    "without a terminal). See the manual page koralook(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    switch (pc::Find_Standard_Option(argc, argv)) {
+    case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
+    case pc::Standard_Option::Version: pc::Print_Version("koralook"); return 0;
+    case pc::Standard_Option::None: break;
+    }
     return pc::Run_Program(argc, argv, [] {
         if (!pc::headless::Install_From_Environment()) {
             std::string error;
