@@ -1,17 +1,22 @@
 # The two commands a newcomer needs:
 #   make demo   build, compile the sample database and open it in the viewer
-#   make test   build and run every test
+#   make test   build and run every test, then again under the address and
+#               undefined-behaviour sanitizers
 # And for the developers:
+#   make install PREFIX=DIR   the programs, manual pages and sample topics
+#   make package              a Debian package (build/kora_*.deb)
 #   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS
 #   make bench  time koramake against cat on 15 MB of source files
 BUILD ?= build
+SANITIZE_BUILD ?= $(BUILD)/sanitize
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 DEMO := $(abspath $(BUILD))/demo
 BIN := $(abspath $(BUILD))
 
-.PHONY: all build demo test deps clean fuzz bench
+.PHONY: all build demo test test-plain test-sanitized deps clean fuzz bench install package
 
 all: build
 
@@ -24,8 +29,21 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
-test: build
+test: test-plain test-sanitized
+
+test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+test-sanitized: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DKORA_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Compiles examples/ into the database SAMPLE in a folder of the build, then
 # opens it in the viewer (or lists it when there is no viewer yet).
