@@ -56,9 +56,11 @@ def set_size(fd, cols, rows):
 
 
 # The session leader on the pseudo-terminal: records `stty -g` before and
-# after the viewer and how it ended ("rc": its exit code, or "signal N"). It
-# ignores the hang-up and the interrupt itself only once the viewer runs, so
-# that the viewer starts with every signal at its default.
+# after the viewer and how it ended ("rc": its exit code, or "signal N").
+# When the terminal closes, the kernel signals the leader only; like a
+# shell, it passes the hang-up on to the viewer. It changes its own signals
+# once the viewer runs, so that the viewer starts with every signal at its
+# default.
 Leader = """
 import os, signal, subprocess, sys
 def stty(name):
@@ -67,7 +69,8 @@ def stty(name):
 stty("before")
 err = open("err", "w") if sys.argv[1] == "1" else None
 viewer = subprocess.Popen(sys.argv[2:], stderr=err)
-for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+signal.signal(signal.SIGHUP, lambda *_: viewer.send_signal(signal.SIGHUP))
+for sig in (signal.SIGINT, signal.SIGQUIT):
     signal.signal(sig, signal.SIG_IGN)
 with open("pid", "w") as out:
     out.write(str(viewer.pid))

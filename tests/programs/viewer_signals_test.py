@@ -84,20 +84,25 @@ def run_case(koralook, workdir, screen, go_there, sig):
         if not s.read_until(lambda out: shown in out[mark:], 3.0):
             check(False, f"{label}: the screen did not come up")
             return
+        started = time.monotonic()
         if sig is None:
-            started = time.monotonic()
             s.hang_up()
         else:
             os.kill(s.viewer_pid, sig)
         if not s.finish(3.0):
             check(False, f"{label}: the viewer did not end")
             return
+        # At once, also from the flash's one-second pause.
+        check(time.monotonic() - started < 0.6, f"{label}: took {time.monotonic() - started:.2f} s to end")
         if sig is None:
-            # Nothing can be read back from a closed terminal: the program
-            # ends, by its own exit, and soon.
+            # Nothing can be read back from a closed terminal. The viewer sees
+            # the hang-up on the terminal and, from the leader, the signal:
+            # whichever comes first ends it with 129. When the signal comes
+            # after the viewer has given the terminal back and put the
+            # default action back, that action ends it; a shell sees 129
+            # either way.
             rc = s.file("rc")
-            check(rc == str(128 + signal.SIGHUP), f"{label}: ended with {rc!r}")
-            check(time.monotonic() - started < 2.0, f"{label}: took too long to end")
+            check(rc in (str(128 + signal.SIGHUP), f"signal {int(signal.SIGHUP)}"), f"{label}: ended with {rc!r}")
         else:
             for fault in given_back_faults(s, 128 + sig):
                 check(False, f"{label}: {fault}")
