@@ -104,6 +104,14 @@ TEST_F(Text_Reader_Test, EveryFileSharesOneBufferAndAMissingFileFails) {
     EXPECT_EQ(second.buffer, first.buffer);
     Close_Text(second);
 
+    // A size above the shared buffer's capacity would let a read run past it.
+    pc::Text_File oversized;
+    ASSERT_TRUE(Open_Text(oversized, name, false, 1000));
+    EXPECT_EQ(oversized.buffer_size, Shared_Text_Buffer_Size);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(pc::Read_Text_Char(oversized), i % 251) << i;
+    EXPECT_LE(oversized.buffer_end, Shared_Text_Buffer_Size);
+    Close_Text(oversized);
+
     pc::Text_File missing;
     EXPECT_FALSE(Open_Text(missing, (dir / "NONE.HLP").string(), false, 256));
     EXPECT_EQ(missing.mode, pc::File_Mode::Closed);

@@ -1,5 +1,7 @@
 #include "toolkit/windows/text_reader.h"
 
+#include <algorithm>
+
 namespace toolkit::windows {
 
 namespace {
@@ -17,7 +19,10 @@ void Start_Text_Reader() {
 
 bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16_t buffer_size) {
     pc::Assign_Text(file, name);
-    pc::Set_Text_Buffer(file, state.Shared_Text_Buffer.data(), buffer_size);
+    // Reads fill up to the buffer size, so a larger size would run past the
+    // shared buffer: it is held to the buffer's capacity.
+    pc::Set_Text_Buffer(file, state.Shared_Text_Buffer.data(),
+                        std::min(buffer_size, Shared_Text_Buffer_Size));
     const int error = create ? pc::Rewrite_Text(file) : pc::Reset_Text(file);
     return error == 0;
 }

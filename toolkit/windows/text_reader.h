@@ -25,7 +25,7 @@ void Reset_Text_Reader();
 void Start_Text_Reader();
 
 // True when the file was opened (for writing, created or cut to 0, when
-// create is set; otherwise for reading). buffer_size must not exceed 256.
+// create is set; otherwise for reading). A buffer_size above 256 is used as 256.
 bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16_t buffer_size);
 // Method 0 from the start, 1 from the current position, 2 from the end.
 // A failed move is ignored.
