@@ -271,4 +271,30 @@ TEST_F(Pick_List_Test, ALengthByteBeyondTheCapacityReadsAsTheCapacity) {
     EXPECT_EQ(Row_Item(9, 24, 25), "B" + std::string(24, ' '));
 }
 
+TEST_F(Pick_List_Test, AnEmptyListDrawsNothingAndReadsNoKey) {
+    const auto before = Snapshot();
+    backend.Key(13);
+    Run([] { Pick_List(nullptr, 24, 0); });
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(backend.script.size(), 1u) << "the key is left for the caller";
+    EXPECT_EQ(result.Pick_Choice, 0);
+    EXPECT_EQ(result.Pick_Last_Key, 0);
+}
+
+TEST_F(Pick_List_Test, PagingInABoxWithoutRowsStaysOnTheItems) {
+    // A top row at the screen's last row leaves the box no rows at all.
+    Pick_Lists().settings.Top_Row = 25;
+    const std::vector<uint8_t> packed = Pack_Items({"ONE", "TWO", "THREE"}, 24);
+    const struct { std::vector<uint8_t> scans; uint8_t choice; } cases[] = {
+        {{81}, 1},      // PgDn from the first item
+        {{79, 73}, 3},  // End, then PgUp
+    };
+    for (const auto& c : cases) {
+        for (uint8_t scan : c.scans) backend.Extended(scan);
+        backend.Key(13);
+        Run([&] { Pick_List(packed.data(), 24, 3); });
+        EXPECT_EQ(result.Pick_Choice, c.choice);
+    }
+}
+
 }  // namespace

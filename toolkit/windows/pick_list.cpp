@@ -142,6 +142,9 @@ private:
     }
 
     void Jump(Pick_Position to) {
+        // A box the screen leaves without rows pages by a negative count;
+        // the bar stays on an item all the same.
+        to.current = std::clamp(to.current, 1, n_);
         at_ = to;
         Draw_Page();
     }
@@ -222,6 +225,13 @@ void Start_Pick_List() {
 }
 
 void Pick_List(const uint8_t* items, uint16_t S, uint8_t n) {
+    // With no items there is nothing to show or to pick.
+    if (n == 0) {
+        state.Pick_Choice = 0;
+        state.Pick_Last_Key = 0;
+        state.Pick_Tagged = {};
+        return;
+    }
     Pick_Session(items, uint16_t(S & 0xFF), n).Run();
 }
 

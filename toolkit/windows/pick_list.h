@@ -45,7 +45,8 @@ void Reset_Pick_List();
 void Start_Pick_List();
 
 // items: n short strings of declared capacity S, each S + 1 bytes (length
-// byte, then S characters), one after another. n from 1 to 255.
+// byte, then S characters), one after another. n from 1 to 255; with n = 0
+// the call returns at once with Pick_Choice and Pick_Last_Key 0.
 void Pick_List(const uint8_t* items, uint16_t S, uint8_t n);
 
 // The array Pick_List reads, built from strings (each cut to S).
