@@ -1,5 +1,8 @@
 #include "platform/program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,18 @@ void Run_Exit_Chain() {
     if (State().run_depth > 0) throw Program_Halt{code};
     std::fflush(stdout);
     std::exit(code);
+}
+
+// A standard descriptor left closed by the caller would be the number the
+// next open file gets, and the program's output or its run-time report
+// would then be written into that file (a database, say). A closed one is
+// taken by the null device before anything is opened.
+void Keep_Standard_Descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd >= 0 && null_fd != fd) ::close(null_fd);  // fd was taken meanwhile
+    }
 }
 
 }  // namespace
@@ -115,6 +130,7 @@ int Error_Number_From_Errno(int err) {
 }
 
 int Run_Program(int argc, char** argv, const std::function<void()>& body) {
+    Keep_Standard_Descriptors();
     Set_Params(argc, argv);
     auto& state = State();
     ++state.run_depth;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Failures seen from outside: the usage text, a missing index, a damaged
 # index (the whole records, then run-time error 100 as the exit code), and
-# a database koramake cannot create (run-time error 3).
+# a database koramake cannot create (run-time error 3), and closed standard
+# descriptors, which must never make a database file receive the output.
 set -u
 
 bin="${KORA_BIN:?KORA_BIN names the build directory}"
@@ -37,4 +38,21 @@ grep -q '^3:One' out.txt || fail "record 3 listed"
 code=$?
 [ "$code" = 3 ] || fail "uncreatable database exit code $code"
 [ "$(cat err.txt)" = "Runtime error 3: path not found" ] || fail "uncreatable database report: $(cat err.txt)"
+# With standard output or error closed, the index file must not take the
+# descriptor's number: the listing (written in large blocks) and the
+# run-time report would then be written into the database itself.
+i=0
+while [ $i -lt 600 ]; do cat DB.NDX; i=$((i + 1)); done >MANY.NDX   # a listing far above one block
+head -c 700 MANY.NDX >CUT.NDX                                      # two records and a partial one
+cp MANY.NDX many.before
+cp CUT.NDX cut.before
+"$bin/koradump" MANY >&-
+cmp -s MANY.NDX many.before || fail "the listing with standard output closed changed the index"
+"$bin/koradump" CUT >/dev/null 2>&-
+[ $? = 100 ] || fail "damaged index with standard error closed: exit code"
+cmp -s CUT.NDX cut.before || fail "the run-time report with standard error closed changed the index"
+cp DB.NDX db.before
+"$bin/koramake" DB >&- 2>&-
+[ $? = 0 ] || fail "koramake with standard output and error closed: exit code"
+cmp -s DB.NDX db.before || fail "koramake with standard output and error closed built another index"
 echo ok
