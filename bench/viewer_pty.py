@@ -105,6 +105,9 @@ def measure_widgets(ptymeter, program, runs):
 
 ROWS = ["bar move", "one-row scroll", "PgDn", "typed character", "choice toggle", "topic window open",
         "topic window close"]
+# The widget programs have no window over a screen that stays: their message
+# box's start-up and end stand beside it, but are not the same change.
+NOT_ALIKE = {"topic window open", "topic window close"}
 
 
 def cell(phase):
@@ -138,7 +141,8 @@ def print_table(viewer, widgets, show_seq):
         others = [widgets[n][0].get(row) if widgets[n] else None for n in widgets]
         target = TARGETS.get(row, "")
         print(f"{row:<20} {target:>7}  {cell(ours[row]):>18}  "
-              + "  ".join(f"{cell(o):>18}" for o in others) + f"   {ratio(ours[row], others):>5}")
+              + "  ".join(f"{cell(o):>18}" for o in others)
+              + f"   {'-' if row in NOT_ALIKE else ratio(ours[row], others):>5}")
     starts = [viewer[1]] + [widgets[n][1] if widgets[n] else None for n in widgets]
     idles = [viewer[2]] + [widgets[n][2] if widgets[n] else None for n in widgets]
     print(f"{'first byte ms':<20} {TARGETS['first byte ms']:>7}  "
