@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from koralook_pty import (Viewer_Session, find_program, given_back_faults, index_record,  # noqa: E402
                           write_database)
