@@ -7,6 +7,7 @@
 #include "common/split_words.h"
 #include "compiler/source_reader.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 
 namespace compiler {
@@ -34,6 +35,10 @@ void Write_Number_Line(std::string_view label, int64_t value) {
     pc::Con().Write(label);
     pc::Con().Write_Line(std::to_string(value));
 }
+
+// File names are UTF-8 while the console writes PC characters: the name in
+// those characters, so that it shows as the same letters.
+std::string Shown_Name(const std::string& name) { return pc::Utf8_String_To_Cp437(name); }
 
 std::string Upper_Ascii(std::string text) {
     for (char& c : text)
@@ -185,9 +190,9 @@ void Compile_Source_File(const std::string& database, const std::string& file_na
         if (state.Fault_Flag) ++state.Error_Count;  // 8 bits, as the count is kept
     }
     pc::Close_Text_File(file);
-    con.Write_Line(file_name + " closed");
+    con.Write_Line(Shown_Name(file_name) + " closed");
     if (state.Error_Count > 0)
-        con.Write_Line(std::to_string(state.Error_Count) + " errors in file format of " + file_name);
+        con.Write_Line(std::to_string(state.Error_Count) + " errors in file format of " + Shown_Name(file_name));
 }
 
 void Compile_Database(const std::string& database) {
@@ -210,12 +215,12 @@ void Compile_Database(const std::string& database) {
 
     for (const std::string& name : sources) {
         Set_Colour(White);
-        con.Write(name);
+        con.Write(Shown_Name(name));
         Set_Colour(Light_Grey);
         helpdb::Reset_Record(state.Record);
         Compile_Source_File(database, name);
         helpdb::Append_Record(database, state.Record);
-        con.Write_Line(database + ".NDX updated");
+        con.Write_Line(Shown_Name(database) + ".NDX updated");
         Set_Colour(Light_Red);
         con.Write_Line(std::string(26, '-'));
     }

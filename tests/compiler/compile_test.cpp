@@ -268,6 +268,17 @@ TEST_F(Compile, ASourceThatCannotBeOpenedStillGetsARecord) {
     EXPECT_EQ(r.StartingAt, 0);
 }
 
+// File names are UTF-8 on this system while the console shows PC
+// characters: a name shows as the same letters, not as its UTF-8 bytes.
+TEST_F(Compile, NonAsciiNamesShowAsTheirLetters) {
+    Write_File("Caf\xC3\xA9.RAW", "TITLE:\r\n\r\n");
+    Koramake({"d\xC3\xA9"});
+    EXPECT_TRUE(std::filesystem::exists("d\xC3\xA9.NDX"));
+    for (const char* line : {"Caf\x82.RAWTITLE: \r\n", "Caf\x82.RAW closed\r\n",
+                             "1 errors in file format of Caf\x82.RAW\r\n", "d\x82.NDX updated\r\n"})
+        EXPECT_NE(console.text.find(line), std::string::npos) << line << " in " << console.text;
+}
+
 TEST_F(Compile, AtMost255FilesAreCompiledAndTheRestIsReported) {
     for (int i = 0; i < 257; ++i) Write_File("F" + std::to_string(1000 + i) + ".RAW", "");
     Koramake({"DB"});
