@@ -186,6 +186,14 @@ TEST_F(Screen_Test, FillRowAttrChangesColoursAndKeepsText) {
     EXPECT_EQ(Screen_Attr(3, 78), 0x4F);
     EXPECT_EQ(Screen_Attr(3, 80), 0x4F);
     EXPECT_EQ(Screen_Attr(4, 1), 0x07);
+
+    // A count beyond the 80 cells of a row goes no further than 80 cells,
+    // and a negative count changes nothing.
+    ts::Fill_Row_Attr(10, 1, 200, 0x1E);
+    EXPECT_EQ(Screen_Attr(10, 80), 0x1E);
+    EXPECT_EQ(Screen_Attr(11, 1), 0x07);
+    ts::Fill_Row_Attr(12, 1, -3, 0x1E);
+    EXPECT_EQ(Screen_Attr(12, 1), 0x07);
 }
 
 TEST_F(Screen_Test, ClearScreenFillsTheConsoleWindowInTheAttribute) {

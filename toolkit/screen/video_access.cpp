@@ -116,6 +116,8 @@ void Move_Rect(const uint8_t* source, int source_width, int source_row, int sour
 
 void Fill_Row_Attr(int row, int col, int count, uint8_t attr) {
     uint8_t cells[pc::Row_Bytes];
+    // The row buffer holds one row: a larger count must not run past it.
+    count = std::clamp(count, 0, pc::Row_Bytes / 2);
     uint8_t* target = Screen_Cell(row, col);
     const auto bytes = static_cast<uint16_t>(2 * count);
     Move_Block(target, cells, bytes);
