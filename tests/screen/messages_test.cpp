@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,14 @@ TEST_F(Message_Test, SelectBoxWaitsForAnAnswerLetterAndPassesOverEsc) {
     ts::Messages.Message = "Which?";
     ts::Display_Message(ts::Msg_Select_Esc);
     EXPECT_EQ(ts::Messages.Answer_Char, 0);
+
+    // Answer_Keys holds five letters: a sixth one given does not answer.
+    Run_Script("\"f\" \"e\"");
+    ts::Messages.Message = "Which?";
+    ts::Messages.Answer_Keys = "ABCDEF";
+    ts::Display_Message(ts::Msg_Select);
+    EXPECT_TRUE(headless->Script_Finished());
+    EXPECT_EQ(ts::Messages.Answer_Char, 'E');
 }
 
 TEST_F(Message_Test, TimedMessageBeepsThenPausesWithoutWaitingForAKey) {
@@ -235,6 +244,39 @@ TEST_F(Message_Test, BoxMessageLimitCountsTheSuffix) {
     EXPECT_EQ(pc::Video().cursor_row + 1, 1);
     EXPECT_EQ(pc::Video().cursor_col + 1, 70);
     EXPECT_EQ(Snapshot("box").Text_At(38, 3, 43), "│ " + std::string(39, 'v') + " │");
+}
+
+TEST_F(Message_Test, BoxStaysOnTheScreenWhenTheLeadingEscapeCutsTheLastOne) {
+    // The escape put in front of the text can push the message past its
+    // 160 bytes; the cut then splits the last escape in two. The box must
+    // still be sized by what is shown.
+    std::string escapes;
+    for (int i = 0; i < 79; ++i) escapes += "\0\x1E"s;
+    const struct {
+        const char* what;
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"160 bytes, escape cut at the end", "A" + escapes + "B", "A"},
+        {"lone escape byte at the end", std::string(75, 'w') + "\0"s, std::string(75, 'w')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill_Screen();
+        const auto before = Screen_Bytes();
+        Put_Cursor(4, 5);
+        Run_Script("snapshot box \"a\"");
+        ts::Messages.Message = c.message;
+        ts::Messages.Answer_Keys = "A";
+        ts::Display_Message(ts::Msg_Select);
+
+        const auto& box = Snapshot("box");
+        const int width = std::max<int>(c.shown.size(), 8) + 4;
+        const int left = std::min(4, 81 - width);
+        EXPECT_EQ(box.Text_At(left, 7, width), "║ " + c.shown + std::string(width - 4 - c.shown.size(), ' ') + " ║");
+        EXPECT_EQ(box.Text_At(left + width - 1, 6, 1), "╗");
+        EXPECT_EQ(Screen_Bytes(), before);
+    }
 }
 
 TEST_F(Message_Test, StatusLineIsCentredInTheStatusColours) {

@@ -74,6 +74,15 @@ void Cut_To_Capacity() {
     if (Text().size() > Message_Capacity) Text().resize(Message_Capacity);
 }
 
+// An escape byte with no attribute after it shows nothing, but TextLen
+// then counts every byte of the text as visible, which would size a box
+// wider than the screen. Drops it when the text ends in one.
+void Drop_Lone_Escape() {
+    std::size_t at = 0;
+    while (at < Text().size()) at += Text()[at] == '\0' ? 2 : 1;
+    if (at > Text().size()) Text().pop_back();
+}
+
 // A message too long to show is reported on the console's first line,
 // then shown cut.
 void Check_Length(int limit) {
@@ -94,6 +103,7 @@ void Fill_Placeholders(const Message_Type& type) {
     const uint8_t hilite_attr = Screen.Palette[type.hilite_entry];
     Text().insert(0, {'\0', static_cast<char>(text_attr)});
     Cut_To_Capacity();
+    Drop_Lone_Escape();
     const char normal = static_cast<char>(text_attr != 0 ? text_attr : 0x07);
     const char hilite = static_cast<char>(hilite_attr != 0 ? hilite_attr : 0x0F);
     bool on = false;
@@ -119,6 +129,8 @@ void Pause_For_Reading() {
 
 void Wait_For_Answer(const Message_Type& type) {
     const uint8_t kept_code = Keys.Key_Code;
+    // Only the first five letters fit the answer set.
+    const std::string answers = Messages.Answer_Keys.substr(0, Answer_Keys_Capacity);
     for (;;) {
         Get_Key();
         Messages.Answer_Char = static_cast<uint8_t>(std::toupper(Keys.Key_Char));
@@ -127,7 +139,7 @@ void Wait_For_Answer(const Message_Type& type) {
             break;
         }
         if (Keys.Key_Code == Code_Character &&
-            Messages.Answer_Keys.find(static_cast<char>(Messages.Answer_Char)) != std::string::npos)
+            answers.find(static_cast<char>(Messages.Answer_Char)) != std::string::npos)
             break;
     }
     Keys.Key_Code = kept_code;
