@@ -1,5 +1,6 @@
 #include "viewer/result_display.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,8 @@ void Wait_For_Any_Key() {
 
 void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, uint8_t count) {
     namespace tw = toolkit::windows;
+    // The list holds only as many titles as the hit list has record numbers.
+    count = uint8_t(std::min<std::size_t>(count, hit_list.size()));
     tw::Set_Cursor_Start(0);
     const std::vector<uint8_t> items =
         tw::Pack_Items(Listed_Titles(database_name, hit_list, count), Listed_Title_Length);

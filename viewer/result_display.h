@@ -13,7 +13,7 @@ namespace viewer {
 constexpr uint8_t Listed_Title_Length = 24;
 
 // Lets the user pick titles and shows each chosen topic, until Esc.
-// count is at least 2 and at most Max_Hits.
+// count is at least 2; one above Max_Hits lists the Max_Hits entries.
 void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, uint8_t count);
 
 // Shows the topic of the record in a full-screen framed window until a key

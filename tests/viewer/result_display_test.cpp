@@ -191,6 +191,26 @@ TEST_F(Result_Display_Test, FileGoneWhileTheListIsShownShowsNoTopic) {
     }
 }
 
+// A count above the hit list's 100 entries lists only those 100: the last
+// entry is the 100th record, and nothing past the list is read.
+TEST_F(Result_Display_Test, CountAboveTheHitListListsOnlyItsEntries) {
+    std::vector<Topic> topics;
+    viewer::Hit_Numbers hits{};
+    for (int i = 1; i <= int(viewer::Max_Hits); ++i) {
+        char title[24];
+        std::snprintf(title, sizeof title, "Topic %03d", i);
+        topics.push_back({{"EDITOR"}, {"PRINT"}, title, std::string("text of ") + title});
+        hits[std::size_t(i - 1)] = uint16_t(i);
+    }
+    Write_Database("MANY", topics);
+    const int code = Run("End snapshot last Enter snapshot topic Esc Esc",
+                         [&] { viewer::Show_Result_List("MANY", hits, 150); });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(backend->Script_Finished());
+    EXPECT_TRUE(Shot("last").Contains("\u25BA  Topic 100"));
+    EXPECT_TRUE(Shot("topic").Contains("text of Topic 100"));
+}
+
 // A topic that cannot be read returns at once, taking no key.
 TEST_F(Result_Display_Test, ShowTopicWithAFileMissingReturnsAtOnce) {
     for (const char* file : {"HELP.NDX", "HELP.HLP"}) {
