@@ -113,6 +113,31 @@ TEST_F(Menu_Test, TwoChoiceBoxNextToTheField) {
     }
 }
 
+TEST_F(Menu_Test, LabelledLongestEntriesKeepTheBoxOnTheScreen) {
+    // A label and two blanks around a 76-character entry need 81 cells: the box
+    // takes the screen's whole width and the entry is cut to the 76 that fit.
+    const std::string longest(76, 'x');
+    for (const uint8_t style : {entry::Hot_Digit_Labels, entry::Hot_Letter_Labels}) {
+        SetUp();
+        place = {};
+        Menu({longest, "short"}, 3, 40);
+        request.Hot_Style = style;
+        Run("snapshot open Down snapshot down Enter");
+        const Screen_Image& open = Snap("open");
+        EXPECT_EQ(place.Box_Col, 1) << int(style);
+        EXPECT_EQ(open.Char_At(1, 4), 0xDA) << int(style);
+        EXPECT_EQ(open.Char_At(80, 4), 0xBF) << int(style);
+        const char label = style == entry::Hot_Digit_Labels ? '0' : 'A';
+        EXPECT_EQ(open.Text_At(1, 5, 80), "│ " + std::string(1, label) + ": " + std::string(73, 'x') +
+                                              " │")
+            << int(style);
+        EXPECT_EQ(open.Char_At(80, 6), 0xB3) << int(style);
+        EXPECT_TRUE(Attr_Run(Snap("down"), 6, 2, 79, Bar)) << int(style);
+        EXPECT_EQ(Snap("down").Attr_At(80, 6), Frame) << int(style);
+        EXPECT_EQ(place.Selection, 2) << int(style);
+    }
+}
+
 TEST_F(Menu_Test, ThirtyEntriesScrollByRowAndByPage) {
     Menu(Numbered(30), 1, 10);
     Run("snapshot first Down*21 snapshot on22 Down snapshot scrolled Enter");

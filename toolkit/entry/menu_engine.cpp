@@ -19,6 +19,7 @@ namespace {
 
 constexpr int Screen_Bytes = 80 * 25 * 2;
 constexpr int Box_Frame_Style = 1;
+constexpr int Max_Cell_Width = 78;  // one cell and the frame fill 80 columns
 
 uint8_t Capital(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? ch - 32 : ch; }
 
@@ -45,6 +46,12 @@ std::size_t Coded_Index(const std::string& coded, std::size_t n) {
         if (n-- == 0) return i;
     }
     return std::string::npos;
+}
+
+// The first n visible characters of coded, with the escapes before them.
+std::string Cut_Visible(const std::string& coded, int n) {
+    const std::size_t end = Coded_Index(coded, static_cast<std::size_t>(n));
+    return end == std::string::npos ? coded : coded.substr(0, end);
 }
 
 std::string Escape(uint8_t attr) { return std::string{'\0', static_cast<char>(attr)}; }
@@ -100,6 +107,9 @@ void Menu_Call::Prepare() {
     if (req.Hot_Style == Hot_Digit_Labels || req.Hot_Style == Hot_Letter_Labels) W += 3;
     if (req.Footer == Page_Indicator_Footer && W < 10 / cols) W = 10 / cols;
     W += 2;
+    // A labelled entry near the longest size would make the box wider than
+    // the screen: one column then takes the screen's width and is cut to fit.
+    W = std::min(W, Max_Cell_Width);
     if (cols * W + 2 > 80) cols = std::max(1, 79 / W);
     box_width = cols * W + 2;
     cols_shown = std::min(cols, count);
@@ -170,8 +180,10 @@ void Menu_Call::Show_Page_Box(bool first_pass) {
         std::string& row = rows[static_cast<std::size_t>(r - 1)];
         for (int c = 1; c <= cols; ++c) {
             const int cell = (r - 1) * cols + c;
-            std::string text = Cell_Text(cell, hot_letters[static_cast<std::size_t>(cell)]);
-            const int pad = (c == cols ? W - 2 : W) - scr::TextLen(text);
+            const int cell_width = c == cols ? W - 2 : W;
+            const std::string text =
+                Cut_Visible(Cell_Text(cell, hot_letters[static_cast<std::size_t>(cell)]), cell_width);
+            const int pad = cell_width - scr::TextLen(text);
             row += text + std::string(static_cast<std::size_t>(std::max(0, pad)), ' ');
         }
     }
