@@ -209,7 +209,8 @@ TEST_F(Choice_Bar_Test, FindOnScreenRowsCaseAndStart) {
     } cases[] = {
         {"BETA", false, 0, 12, 5},  {"BETA", true, 0, 1, 21},  {"Beta", true, 1, 12, 5},
         {"beta", false, 6, 1, 21},  {"ALPHA", true, 0, 0, 0},  {"alpha", false, 5, 6, 5},
-        {"", false, 0, 0, 0},       {"BETA", false, 22, 0, 0},
+        {"", false, 0, 0, 0},       {"BETA", false, 22, 0, 0},  {"BETA", false, 26, 0, 0},
+        {"BETA", false, -4, 12, 5},  // a row before the screen searches from row 1
     };
     for (const Case& c : cases) {
         int column = 55, row = c.start_row;
@@ -250,6 +251,14 @@ TEST_F(Choice_Bar_Test, BackdropStopsAtTheWindowInForce) {
     EXPECT_EQ(Char_At(1, 20), 176);
     EXPECT_EQ(Char_At(1, 21), 'x');
     EXPECT_EQ(Char_At(80, 25), 'x');
+}
+
+TEST_F(Choice_Bar_Test, FillRowsStaysOnTheScreen) {
+    for (int i = 0; i < 4000; i += 2) Screen()[i] = 'x';
+    tw::Fill_Rows(-3, 1, '#', 0x07);  // rows before the screen are not written
+    EXPECT_EQ(Char_At(1, 1), '#');
+    EXPECT_EQ(Char_At(80, 2), '#');
+    EXPECT_EQ(Char_At(1, 3), 'x');
 }
 
 TEST_F(Choice_Bar_Test, ScreenSaveRestoresCellsAndCursor) {

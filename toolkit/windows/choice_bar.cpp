@@ -158,7 +158,7 @@ void Split_Choices(std::string_view text, Choice_Words& words) {
 }
 
 void Find_On_Screen(std::string_view text, bool exact, int& column, int& row) {
-    const int first = row == 0 ? 1 : row;
+    const int first = row <= 0 ? 1 : row;
     column = 0;
     row = 0;
     if (text.empty() || text.size() > pc::Screen_Width) return;
@@ -212,7 +212,7 @@ uint8_t Read_Choice_Key() {
 void Fill_Rows(int first, int last, uint8_t ch, uint8_t attr) {
     last = std::min(last, pc::Con().Window_Bottom() - 1);
     uint8_t* screen = Screen_Buffer();
-    for (int r = first; r <= last; ++r) {
+    for (int r = std::max(first, 0); r <= last; ++r) {
         uint8_t* cell = screen + r * pc::Row_Bytes;
         for (int c = 0; c < pc::Screen_Width; ++c) {
             cell[c * 2] = ch;

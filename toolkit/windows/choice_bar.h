@@ -59,7 +59,7 @@ void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box
 // characters.
 void Split_Choices(std::string_view text, Choice_Words& words);
 
-// Searches screen rows from row (1 when 0) to 25 for the first that contains
+// Searches screen rows from row (1 when 0 or less) to 25 for the first that contains
 // text; column and row of the match (1-based), or 0 and 0. Not exact: both
 // sides compared with a..z raised. An empty text is never found.
 void Find_On_Screen(std::string_view text, bool exact, int& column, int& row);
