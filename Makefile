@@ -6,7 +6,7 @@
 #   make install PREFIX=DIR   the programs, manual pages and sample topics
 #   make package              a Debian package (build/kora_*.deb)
 #   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS
-#   make bench  time koramake against cat on 15 MB of source files
+#   make bench  the speed figures of bench/README.md
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)/sanitize
 CMAKE_FLAGS ?=
@@ -80,8 +80,13 @@ fuzz:
 	  grep -E '^(Done|stat::number_of_executed_units)' $$log; \
 	done
 
+# Every figure of bench/README.md: the compiler and the dump against cat,
+# and the viewer in a pseudo-terminal beside dialog and whiptail (when
+# installed).
 bench: build
 	python3 bench/compile_speed.py $(BIN)/koramake --dir $(BIN)/bench-sources
+	python3 bench/dump_speed.py $(BIN) --dir $(BIN)/bench-sources
+	python3 bench/viewer_pty.py --build $(BIN)
 
 clean:
 	rm -rf $(BUILD)
