@@ -172,6 +172,44 @@ TEST_F(Query_Form_Test, EditedFieldsStayDrawnInTheForm) {
     EXPECT_NE(choice.Row_Text(25).find("AND means all keywords must be found."), std::string::npos);
 }
 
+// The form borrows the view, its status colours and the attribute map, and
+// gives them back as it found them, with the field output reset.
+TEST_F(Query_Form_Test, GivesBackTheViewItBorrowed) {
+    namespace ts = toolkit::screen;
+    ts::View_Block before;
+    ts::View_Block after;
+    uint8_t output_mode_after = 99;
+    Run_Viewer("Enter \"editor\" Up Up Esc", [&] {
+        viewer::Start_Viewer();
+        ts::View.View_Top = 9;
+        ts::View.View_Left = 4;
+        ts::View.Image_Width = 17;
+        ts::View.View_Rows = 5;
+        ts::View.Head_Rows = 2;
+        ts::View.Status_Attr = 0x33;
+        ts::View.Status_Hilite_Attr = 0x44;
+        ts::View.Attr_Map[5] = 77;
+        before = ts::View;
+        Form_Result r;
+        viewer::Run_Query_Form(viewer::Viewer().Database_Name, r.application_line,
+                               r.keyword_line, r.date, r.title, r.application_logic,
+                               r.keyword_logic);
+        after = ts::View;
+        output_mode_after = ts::Field_Output.Output_Mode;
+    });
+    EXPECT_TRUE(backend->Script_Finished());
+    EXPECT_EQ(after.View_Top, before.View_Top);
+    EXPECT_EQ(after.View_Left, before.View_Left);
+    EXPECT_EQ(after.Image_Width, before.Image_Width);
+    EXPECT_EQ(after.View_Rows, before.View_Rows);
+    EXPECT_EQ(after.Head_Rows, before.Head_Rows);
+    EXPECT_EQ(after.Image_Seg, before.Image_Seg) << "no pointer into the form's own image is left";
+    EXPECT_EQ(after.Status_Attr, 0x33);
+    EXPECT_EQ(after.Status_Hilite_Attr, 0x44);
+    EXPECT_EQ(after.Attr_Map, before.Attr_Map);
+    EXPECT_EQ(output_mode_after, 0);
+}
+
 // Alt-M on a choice field opens its menu of AND and OR under the field;
 // Down and Enter take OR. Menus stay automatic: the next choice field opens
 // its own, Esc closes it and a second Esc leaves the form.
