@@ -4,65 +4,15 @@
 # list of titles, a topic, the quit question answered NO, a changed query,
 # YES, and the shell's terminal given back with its settings unchanged.
 set -u
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed; skipping"
-    exit 77
-fi
-bin="${KORA_BIN:?KORA_BIN names the build directory}"
-src="${KORA_SRC:?KORA_SRC names the source directory}"
-for program in koralook koramake; do
-    if [ ! -x "$bin/$program" ]; then
-        echo "$program is not built; skipping"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-socket="$work/tmux.sock"
 session=viewer_session
-cleanup() {
-    tmux -S "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+needs="koralook koramake"
+. "$(dirname "$0")/tmux_support.sh"
 
 cp "$src"/examples/*.RAW "$work"/
 (cd "$work" && "$bin/koramake" SAMPLE >/dev/null) || { echo "FAIL: koramake SAMPLE"; exit 1; }
 topics=$(ls "$work"/*.RAW | wc -l)
 
-screen() { tmux -S "$socket" capture-pane -p -t "$session" 2>/dev/null; }
-fail() {
-    echo "FAIL: $1"
-    echo "--- screen:"
-    screen
-    exit 1
-}
-keys() { tmux -S "$socket" send-keys -t "$session" "$@"; }
-# Screen row n (1-based).
-row() { screen | sed -n "${1}p"; }
-cursor() { tmux -S "$socket" display -p -t "$session" '#{cursor_x},#{cursor_y}'; }
-
-# Waits up to 10 s for the pane to contain (or, with "!", not contain) text.
-wait_for() {
-    want=yes
-    if [ "$1" = "!" ]; then want=no; shift; fi
-    i=0
-    while [ $i -lt 100 ]; do
-        if screen | grep -q -- "$1"; then
-            [ $want = yes ] && return 0
-        else
-            [ $want = no ] && return 0
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
-
-tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$work' && stty -g >before.stty && printf 'READY-BEFORE\n' && '$bin/koralook' SAMPLE; echo \"EXIT=\$?\"; stty -g >after.stty; sleep 30" \
-    || fail "tmux did not start"
+start_session "cd '$work' && stty -g >before.stty && printf 'READY-BEFORE\n' && '$bin/koralook' SAMPLE; echo \"EXIT=\$?\"; stty -g >after.stty; sleep 30"
 
 wait_for "DATABASE CONTAINS $topics ITEMS" || fail "no banner with $topics items"
 keys x
