@@ -2,6 +2,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -61,6 +62,10 @@ Cell_Style Sgr_Part(Cell_Style style) {
     return style;
 }
 
+uint32_t Cell_Value(const uint8_t* cells, int index) {
+    return static_cast<uint32_t>(cells[index * 2] | cells[index * 2 + 1] << 8);
+}
+
 }  // namespace
 
 Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
@@ -91,6 +96,8 @@ void Screen_Writer::Set_Truecolor(bool on) {
     if (truecolor_ != on) Invalidate();
     truecolor_ = on;
 }
+
+void Screen_Writer::Set_Background_Erase(bool on) { background_erase_ = on; }
 
 void Screen_Writer::Set_Terminal_Size(int cols, int rows) {
     cols_ = cols > 0 ? cols : Width;
@@ -159,8 +166,11 @@ void Screen_Writer::Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& 
 }
 
 // The shortest way from where the terminal cursor is to (row, col), both
-// 0-based: a relative move, a carriage return, an absolute move, or writing
-// the cells in between again when they are unchanged and in the current style.
+// 0-based: an absolute move, or, from a known place, a vertical step (line
+// feeds, reverse index, CUU/CUD) joined with a horizontal one (carriage
+// return, CHA, CUF/CUB), or writing the cells in between again when they are
+// unchanged and in the current style. The scroll region is the whole screen
+// here, so a line feed above the last row never scrolls.
 void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out) {
     if (row == at_row_ && col == at_col_) return;
     std::string best = "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -170,17 +180,25 @@ void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string&
     if (row == 0 && col == 0) consider("\x1b[H");
     if (col == 0) consider("\x1b[" + std::to_string(row + 1) + "H");
     if (at_row_ >= 0) {
-        const auto count = [](int n) { return n == 1 ? std::string() : std::to_string(n); };
-        if (row == at_row_) {
-            if (col == 0) consider("\r");
-            consider("\x1b[" + std::to_string(col + 1) + "G");
-            if (col > at_col_) consider("\x1b[" + count(col - at_col_) + "C");
-            if (col < at_col_) consider("\x1b[" + count(at_col_ - col) + "D");
-        } else if (col == at_col_) {
-            if (row > at_row_) consider("\x1b[" + count(row - at_row_) + "B");
-            if (row < at_row_) consider("\x1b[" + count(at_row_ - row) + "A");
-        } else if (col == 0 && row == at_row_ + 1) {
-            consider("\r\n");
+        const auto csi = [](int n, char final) {
+            return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
+        };
+        std::vector<std::string> vertical;
+        const int down = row - at_row_;
+        if (down == 0) vertical.emplace_back();
+        if (down > 0) {
+            vertical.push_back(csi(down, 'B'));
+            if (down <= 3) vertical.emplace_back(static_cast<std::size_t>(down), '\n');
+        }
+        if (down < 0) vertical.push_back(down == -1 ? std::string("\x1bM") : csi(-down, 'A'));
+        std::vector<std::string> horizontal;
+        if (col == at_col_) horizontal.emplace_back();
+        if (col == 0) horizontal.emplace_back("\r");
+        horizontal.push_back("\x1b[" + std::to_string(col + 1) + "G");
+        if (col > at_col_) horizontal.push_back(csi(col - at_col_, 'C'));
+        if (col < at_col_) horizontal.push_back(csi(at_col_ - col, 'D'));
+        for (const std::string& v : vertical) {
+            for (const std::string& h : horizontal) consider(h == "\r" ? h + v : v + h);
         }
         if (cells != nullptr && row == at_row_ && col > at_col_ && style_known_) {
             std::string again;
@@ -201,6 +219,199 @@ void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string&
     out += best;
     at_row_ = row;
     at_col_ = col;
+}
+
+// How a cell looks when it shows nothing: its background and the underline
+// and reverse that show on a blank too; -1 when it shows a character or is
+// unknown.
+int Screen_Writer::Blank_Look(uint32_t value) const {
+    if (value == Unknown) return -1;
+    const uint8_t ch = static_cast<uint8_t>(value & 0xFF);
+    const Cell_Style style = Style_Of(static_cast<uint8_t>(value >> 8), monochrome_);
+    if (!style.invisible && ch != ' ' && ch != 0) return -1;
+    return (style.bg + 1) | (style.reverse ? 0x100 : 0) | (style.underline ? 0x200 : 0);
+}
+
+// Blanks in this style are what an erase leaves (the terminal takes only
+// the background colour for erased cells, and only with background erase).
+bool Screen_Writer::Erasable(const Cell_Style& style) const {
+    return !style.reverse && !style.underline && (background_erase_ || style.bg < 0);
+}
+
+bool Screen_Writer::Unchanged(int index, const uint8_t* cells) const {
+    const uint32_t was = shown_[static_cast<std::size_t>(index)];
+    const uint32_t now = Cell_Value(cells, index);
+    if (was == now) return true;
+    const int look = Blank_Look(now);
+    return look >= 0 && look == Blank_Look(was);
+}
+
+// Row col starts a changed blank: writes the run of blanks that look alike
+// from there as spaces, as ECH or as EL, whichever is shortest. Returns the
+// first column after what it covered, or col when the cell is no erasable
+// blank.
+int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::string& out) {
+    const int cols = Visible_Cols();
+    const int first = row * Width;
+    const int look = Blank_Look(Cell_Value(cells, first + col));
+    const Cell_Style style = Style_Of(cells[(first + col) * 2 + 1], monochrome_);
+    if (look < 0 || !Erasable(style)) return col;
+    int end = col;
+    int last_changed = col;
+    bool more_changes = false;
+    while (end < cols && Blank_Look(Cell_Value(cells, first + end)) == look) {
+        if (full_ || !Unchanged(first + end, cells)) last_changed = end;
+        ++end;
+    }
+    for (int c = end; c < cols && !more_changes; ++c) more_changes = full_ || !Unchanged(first + c, cells);
+    const int span = last_changed - col + 1;
+    const std::string count = span == 1 ? std::string() : std::to_string(span);
+    // An erase leaves the cursor where it was; the next change then needs
+    // a longer move than after the spaces.
+    const std::size_t erase_cost = count.size() + 3 + (more_changes ? count.size() + 3 : 0);
+    // EL clears to the terminal's edge: only where that is the PC screen's.
+    const bool to_edge = end == cols && cols_ <= Width;
+    Move_To(row, col, cells, out);
+    Set_Style(style, out);
+    int covered = last_changed + 1;
+    if (to_edge && 3 < std::min<std::size_t>(static_cast<std::size_t>(span), erase_cost)) {
+        out += "\x1b[K";
+        covered = cols;
+    } else if (erase_cost < static_cast<std::size_t>(span)) {
+        out += "\x1b[" + count + "X";
+    } else {
+        for (int c = col; c < covered; ++c) Put_Glyph(' ', style, out);
+    }
+    for (int c = col; c < covered; ++c) shown_[static_cast<std::size_t>(first + c)] = Cell_Value(cells, first + c);
+    return covered;
+}
+
+void Screen_Writer::Diff_Row(int row, const uint8_t* cells, std::string& out) {
+    const int cols = Visible_Cols();
+    for (int col = 0; col < cols;) {
+        const int index = row * Width + col;
+        if (!full_ && Unchanged(index, cells)) {
+            ++col;
+            continue;
+        }
+        const int after = Write_Blank_Run(row, col, cells, out);
+        if (after > col) {
+            col = after;
+            continue;
+        }
+        shown_[static_cast<std::size_t>(index)] = Cell_Value(cells, index);
+        Move_To(row, col, cells, out);
+        const uint8_t* cell = cells + index * 2;
+        const Cell_Style style = Style_Of(cell[1], monochrome_);
+        Set_Style(style, out);
+        Put_Glyph(cell[0], style, out);
+        ++col;
+    }
+}
+
+void Screen_Writer::Diff(const uint8_t* cells, std::string& out) {
+    const int rows = Visible_Rows();
+    for (int row = 0; row < rows; ++row) Diff_Row(row, cells, out);
+}
+
+// Bands of rows that are closer to the shown rows a few lines lower or
+// higher than to the rows in their place, best first: those that would
+// spare the most rewritten cells. What still differs after the scroll is
+// diffed as usual.
+std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_t* cells) const {
+    const int rows = Visible_Rows();
+    const int cols = Visible_Cols();
+    // differ[r][q]: cells in which row r of the frame differs from shown row q.
+    std::array<std::array<int, Height>, Height> differ{};
+    std::array<int, Width * Height> look{}, shown_look{};
+    for (std::size_t i = 0; i < look.size(); ++i) {
+        look[i] = Blank_Look(Cell_Value(cells, static_cast<int>(i)));
+        shown_look[i] = Blank_Look(shown_[i]);
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int q = 0; q < rows; ++q) {
+            int count = 0;
+            for (int c = 0; c < cols; ++c) {
+                const auto now = static_cast<std::size_t>(r * Width + c);
+                const auto was = static_cast<std::size_t>(q * Width + c);
+                const bool same = shown_[was] == Cell_Value(cells, static_cast<int>(now)) ||
+                                  (look[now] >= 0 && look[now] == shown_look[was]);
+                count += same ? 0 : 1;
+            }
+            differ[static_cast<std::size_t>(r)][static_cast<std::size_t>(q)] = count;
+        }
+    }
+    const auto at = [&](int r, int q) { return differ[static_cast<std::size_t>(r)][static_cast<std::size_t>(q)]; };
+    std::vector<std::pair<int, Scroll>> found;  // cells spared, band
+    for (int shift = -(rows - 1); shift <= rows - 1; ++shift) {
+        if (shift == 0) continue;
+        const auto no_worse = [&](int row) {
+            const int from = row + shift;
+            return from >= 0 && from < rows && at(row, from) <= at(row, row);
+        };
+        int r = 0;
+        while (r < rows) {
+            if (!no_worse(r)) {
+                ++r;
+                continue;
+            }
+            // A run of rows no worse for the scroll, trimmed to those it helps.
+            int first = -1, last = -1, spared = 0;
+            for (; r < rows && no_worse(r); ++r) {
+                const int gain = at(r, r) - at(r, r + shift);
+                if (gain == 0) continue;
+                if (first < 0) first = r;
+                last = r;
+                spared += gain;
+            }
+            if (spared == 0) continue;
+            const Scroll band = shift > 0 ? Scroll{first, last + shift, shift} : Scroll{first + shift, last, shift};
+            found.emplace_back(spared, band);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Scroll> best;
+    for (std::size_t k = 0; k < found.size() && k < 3; ++k) best.push_back(found[k].second);
+    return best;
+}
+
+// Scrolls the band inside a scroll region: line feeds at its bottom move
+// the content up, reverse index at its top moves it down. The rows that come
+// in are filled by the terminal with blanks in the current background, so
+// the style is set first to that of the blanks the frame has there.
+void Screen_Writer::Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std::string& out) {
+    const int lines = std::abs(scroll.shift);
+    const int exposed_first = scroll.shift > 0 ? scroll.bottom - lines + 1 : scroll.top;
+    // The most common erasable blank in the rows that come in.
+    std::array<int, 256> blanks{};
+    for (int r = exposed_first; r < exposed_first + lines; ++r) {
+        for (int c = 0; c < Visible_Cols(); ++c) {
+            const uint32_t value = Cell_Value(cells, r * Width + c);
+            if (Blank_Look(value) >= 0 && Erasable(Style_Of(static_cast<uint8_t>(value >> 8), monochrome_))) {
+                ++blanks[value >> 8];
+            }
+        }
+    }
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    const bool fill_known = *most > 0;
+    const uint8_t fill_attr = static_cast<uint8_t>(most - blanks.begin());
+
+    out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
+    at_row_ = at_col_ = 0;  // setting the region homes the cursor
+    Move_To(scroll.shift > 0 ? scroll.bottom : scroll.top, 0, nullptr, out);
+    if (fill_known) Set_Style(Style_Of(fill_attr, monochrome_), out);
+    for (int k = 0; k < lines; ++k) out += scroll.shift > 0 ? "\n" : "\x1bM";
+    out += "\x1b[r";
+    at_row_ = at_col_ = 0;
+
+    const auto row_of = [&](int r) { return shown_.begin() + r * Width; };
+    if (scroll.shift > 0) {
+        std::copy(row_of(scroll.top + lines), row_of(scroll.bottom + 1), row_of(scroll.top));
+    } else {
+        std::copy_backward(row_of(scroll.top), row_of(scroll.bottom + 1 - lines), row_of(scroll.bottom + 1));
+    }
+    const uint32_t fill = fill_known ? (' ' | static_cast<uint32_t>(fill_attr) << 8) : Unknown;
+    std::fill(row_of(exposed_first), row_of(exposed_first + lines), fill);
 }
 
 void Screen_Writer::Draw_Notice(std::string& out) {
@@ -227,36 +438,60 @@ void Screen_Writer::Place_Cursor(const Cursor_View& cursor, int rows, int cols, 
     cursor_visible_ = visible ? 1 : 0;
 }
 
+// The changed cells, then the cursor.
+void Screen_Writer::Render_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out) {
+    Diff(cells, out);
+    Place_Cursor(cursor, Visible_Rows(), Visible_Cols(), out);
+}
+
 void Screen_Writer::Render(const uint8_t* cells, bool monochrome, const Cursor_View& cursor, std::string& out) {
     if (monochrome != monochrome_) {
         monochrome_ = monochrome;
         Invalidate();
     }
-    const bool full = full_;
-    if (full) {
+    if (full_) {
         out += "\x1b[0m\x1b[2J";
         style_known_ = true;
         style_ = Cell_Style{};
         at_row_ = at_col_ = -1;
+        Diff(cells, out);
+        Draw_Notice(out);
+        full_ = false;
+        Place_Cursor(cursor, Visible_Rows(), Visible_Cols(), out);
+        return;
     }
-    const int rows = Visible_Rows();
-    const int cols = Visible_Cols();
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < cols; ++col) {
-            const int index = row * Width + col;
-            const uint8_t* cell = cells + index * 2;
-            const uint16_t value = static_cast<uint16_t>(cell[0] | cell[1] << 8);
-            if (!full && shown_[static_cast<std::size_t>(index)] == value) continue;
-            shown_[static_cast<std::size_t>(index)] = value;
-            Move_To(row, col, cells, out);
-            const Cell_Style style = Style_Of(cell[1], monochrome);
-            Set_Style(style, out);
-            Put_Glyph(cell[0], style, out);
+    // Plans tried on copies of the writer; the one with the fewest bytes is
+    // kept. Each round may add one more scroll to the best plan so far.
+    Screen_Writer best = *this;
+    std::string best_out;
+    best.Render_Changes(cells, cursor, best_out);
+    Screen_Writer base = *this;
+    std::string base_out;
+    for (int round = 0; round < 3; ++round) {
+        bool improved = false;
+        Screen_Writer next_base = base;
+        std::string next_base_out;
+        for (const Scroll& scroll : base.Scroll_Candidates(cells)) {
+            Screen_Writer scrolled = base;
+            std::string scrolled_out = base_out;
+            scrolled.Apply_Scroll(scroll, cells, scrolled_out);
+            Screen_Writer finished = scrolled;
+            std::string finished_out = scrolled_out;
+            finished.Render_Changes(cells, cursor, finished_out);
+            if (finished_out.size() < best_out.size()) {
+                best = finished;
+                best_out = std::move(finished_out);
+                next_base = scrolled;
+                next_base_out = std::move(scrolled_out);
+                improved = true;
+            }
         }
+        if (!improved) break;
+        base = next_base;
+        base_out = std::move(next_base_out);
     }
-    if (full) Draw_Notice(out);
-    full_ = false;
-    Place_Cursor(cursor, rows, cols, out);
+    *this = best;
+    out += best_out;
 }
 
 }  // namespace pc::terminal

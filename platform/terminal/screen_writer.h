@@ -1,13 +1,17 @@
 // Video memory to terminal output. The writer remembers the frame the
 // terminal shows and sends only the cells that changed, in runs, with the
-// cheapest cursor moves and one combined SGR where the style changes; then it
-// places and shapes the terminal cursor like the BIOS cursor. It does no I/O:
-// Render appends bytes to a string that the caller writes in one go.
+// cheapest cursor moves and one combined SGR where the style changes; rows
+// that moved up or down by a few lines are scrolled inside a scroll region
+// when that costs fewer bytes, and runs of blanks are erased (ECH, EL) where
+// that is shorter than the spaces. Then it places and shapes the terminal
+// cursor like the BIOS cursor. It does no I/O: Render appends bytes to a
+// string that the caller writes in one go.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::terminal {
 
@@ -43,6 +47,11 @@ public:
 
     // Exact VGA colours as 24-bit SGR, instead of the 16 indexed colours.
     void Set_Truecolor(bool on);
+    // Whether the terminal fills erased and scrolled-in cells with the
+    // current background colour (most do; GNU-style multiplexers without it
+    // fill them with the default colour). Without it, only blanks in the
+    // default colour are erased, and rows a scroll brings in are unknown.
+    void Set_Background_Erase(bool on);
     // The terminal's size in cells; the next frame redraws everything.
     void Set_Terminal_Size(int cols, int rows);
     // Forget what the terminal shows: the next frame redraws everything.
@@ -57,6 +66,21 @@ public:
     std::string Size_Notice() const;
 
 private:
+    // A band of rows [top, bottom] whose content moves up (shift > 0) or
+    // down (shift < 0) by |shift| rows.
+    struct Scroll {
+        int top, bottom, shift;
+    };
+
+    void Render_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
+    void Diff(const uint8_t* cells, std::string& out);
+    void Diff_Row(int row, const uint8_t* cells, std::string& out);
+    int Write_Blank_Run(int row, int col, const uint8_t* cells, std::string& out);
+    std::vector<Scroll> Scroll_Candidates(const uint8_t* cells) const;
+    void Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std::string& out);
+    bool Unchanged(int index, const uint8_t* cells) const;
+    bool Erasable(const Cell_Style& style) const;
+    int Blank_Look(uint32_t value) const;
     void Move_To(int row, int col, const uint8_t* cells, std::string& out);
     void Set_Style(const Cell_Style& style, std::string& out);
     void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
@@ -65,8 +89,11 @@ private:
     int Visible_Rows() const;
     int Visible_Cols() const;
 
-    std::array<uint16_t, Width * Height> shown_{};  // character | attribute << 8
+    // What each cell shows: character | attribute << 8, or Unknown.
+    static constexpr uint32_t Unknown = 0x10000;
+    std::array<uint32_t, Width * Height> shown_{};
     bool full_ = true;
+    bool background_erase_ = true;
     bool truecolor_ = false;
     bool monochrome_ = false;
     int cols_ = Width;

@@ -11,7 +11,10 @@
 //   - SIGTERM, SIGHUP, SIGINT, SIGQUIT: the wait in progress (or the next
 //     one) ends the program through pc::Halt with exit code 128 + signal; a
 //     second such signal before that gives the terminal back at once and
-//     exits with the same code;
+//     exits with the same code, and one after the terminal was given back
+//     exits with 128 + signal too (where the default action was in place);
+//   - a hang-up of the terminal, seen in a key wait or a delay, ends the
+//     program as SIGHUP does;
 //   - SIGTSTP: the terminal is given back, the program stops; on SIGCONT the
 //     modes come back and the screen is redrawn;
 //   - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: a prepared restore string is
@@ -24,7 +27,8 @@
 // Environment: TERM=dumb is refused; NO_COLOR (non-empty) starts the PC in
 // mode 7; COLORTERM=truecolor or 24bit gives the exact VGA colours;
 // ESCDELAY (ms, default 25, 100 over ssh) is the lone-Esc wait;
-// KORA_NO_MOUSE=1 leaves the mouse off.
+// KORA_NO_MOUSE=1 leaves the mouse off; TERM=screen* outside tmux means
+// erased cells take the default colour, not the current background.
 #pragma once
 
 #include <functional>
@@ -37,6 +41,7 @@ struct Settings {
     bool monochrome = false;
     bool truecolor = false;
     int esc_delay_ms = 25;
+    bool background_erase = true;
 };
 
 // The settings the environment asks for; get_env returns nullptr for an

@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +125,11 @@ void On_Termination(int sig) {
     Wake();
     errno = saved_errno;
 }
+
+// Once the terminal is given back the program is on its way out: a further
+// termination signal ends it with the same code the first one would have,
+// instead of by the default action.
+void On_Termination_After_Restore(int sig) { _exit(128 + sig); }
 
 void On_Resize(int) {
     const int saved_errno = errno;
@@ -290,9 +297,23 @@ void Install_Signals() {
     Handle(SIGTSTP, On_Stop, 0);
 }
 
+bool Is_Termination_Signal(int sig) {
+    return std::find(std::begin(Termination_Signals), std::end(Termination_Signals), sig) !=
+           std::end(Termination_Signals);
+}
+
+// Puts the previous handlers back; where a termination signal had its
+// default action, a handler that exits with 128 + signal stays instead.
 void Remove_Signals() {
     auto& old = The_Session().old_actions;
-    for (auto it = old.rbegin(); it != old.rend(); ++it) sigaction(it->first, &it->second, nullptr);
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        struct sigaction action = it->second;
+        if (Is_Termination_Signal(it->first) && action.sa_handler == SIG_DFL &&
+            (action.sa_flags & SA_SIGINFO) == 0) {
+            action.sa_handler = On_Termination_After_Restore;
+        }
+        sigaction(it->first, &action, nullptr);
+    }
     old.clear();
 }
 
@@ -340,13 +361,17 @@ public:
         }
     }
 
+    // Waits on the terminal too (for no input: keys stay queued), so that a
+    // hang-up ends the pause and the program at once.
     void Sleep(unsigned ms) override {
         const Clock::time_point deadline = Clock::now() + Ms(ms);
         while (!The_Session().halting) {
             const int left = Ms_Until(deadline);
             if (left <= 0) return;
-            pollfd p{wake_pipe[0], POLLIN, 0};
-            if (poll(&p, 1, left) > 0) Wakened();
+            pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_fd, 0, 0}};
+            if (poll(fds, 2, left) <= 0) continue;
+            if (fds[0].revents & POLLIN) Wakened();
+            if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) Hung_Up();
         }
     }
 
@@ -383,16 +408,18 @@ private:
         return false;
     }
 
+    // The terminal hung up: end as a hang-up signal would.
+    [[noreturn]] static void Hung_Up() {
+        The_Session().halting = true;
+        Halt(128 + SIGHUP);
+    }
+
     // Reads what the terminal sent; true when keys or mouse reports came of it.
     bool Read_Terminal() {
         Session& s = The_Session();
         char buffer[4096];
         const ssize_t n = read(tty_fd, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-            // The terminal hung up: end as a hang-up signal would.
-            s.halting = true;
-            Halt(128 + SIGHUP);
-        }
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) Hung_Up();
         if (n <= 0) return false;
         s.last_input = Clock::now();
         s.decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
@@ -435,6 +462,10 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env) {
                          (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
     // A lone Esc waits longer where bytes travel over a network.
     if (Set(get_env("SSH_CONNECTION")) || Set(get_env("SSH_TTY"))) settings.esc_delay_ms = 100;
+    // GNU screen fills erased cells with the default colour; tmux, which
+    // also calls itself screen, does not.
+    const char* term = get_env("TERM");
+    settings.background_erase = !(term != nullptr && std::strncmp(term, "screen", 6) == 0 && !Set(get_env("TMUX")));
     const char* delay = get_env("ESCDELAY");
     if (Set(delay)) {
         char* end = nullptr;
@@ -468,6 +499,7 @@ bool Install(std::string& error) {
     s.decoder = Key_Decoder(Ms(s.settings.esc_delay_ms));
     s.writer = Screen_Writer();
     s.writer.Set_Truecolor(s.settings.truecolor);
+    s.writer.Set_Background_Erase(s.settings.background_erase);
     s.steps.clear();
     reenter_length = 0;
     pending_signal = 0;

@@ -50,9 +50,21 @@ struct Rig {
     }
 };
 
-// The model terminal shows exactly the frame: glyphs and styles, no faults.
+// What shows of a style on a blank: the background, and underline and
+// reverse, which show on a blank too.
+Cell_Style Blank_Part(const Cell_Style& style) {
+    Cell_Style look;
+    look.bg = style.bg;
+    look.underline = style.underline;
+    look.reverse = style.reverse;
+    return look;
+}
+
+// The model terminal shows exactly the frame: glyphs and styles (of a blank,
+// what shows of its style), no faults, the scroll region given back.
 void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int rows = 25, int cols = 80) {
     ASSERT_TRUE(terminal.faults.empty()) << terminal.faults.front();
+    ASSERT_TRUE(terminal.Region_Is_Whole_Screen());
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const uint8_t ch = frame.cells[static_cast<std::size_t>((row * 80 + col) * 2)];
@@ -62,32 +74,71 @@ void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int 
             style.invisible = false;
             const vt::Cell& shown = terminal.At(row, col);
             ASSERT_EQ(shown.glyph, glyph) << "row " << row << " col " << col;
-            ASSERT_EQ(shown.style, style) << "row " << row << " col " << col << " attr " << int(attr);
+            if (glyph == " ") {
+                ASSERT_EQ(Blank_Part(shown.style), Blank_Part(style)) << "row " << row << " col " << col << " attr " << int(attr);
+            } else {
+                ASSERT_EQ(shown.style, style) << "row " << row << " col " << col << " attr " << int(attr);
+            }
+        }
+    }
+}
+
+std::size_t Count(const std::string& haystack, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1)) ++n;
+    return n;
+}
+
+// Moves rows [top, bottom] of the frame by shift rows (up when positive);
+// the rows left over become blanks in attr.
+void Shift_Rows(Frame& frame, int top, int bottom, int shift, uint8_t attr) {
+    Frame was = frame;
+    for (int row = top; row <= bottom; ++row) {
+        const int from = row + shift;
+        for (int col = 0; col < 80; ++col) {
+            if (from >= top && from <= bottom) {
+                const std::size_t at = static_cast<std::size_t>((from * 80 + col) * 2);
+                frame.Set(row, col, was.cells[at], was.cells[at + 1]);
+            } else {
+                frame.Set(row, col, ' ', attr);
+            }
         }
     }
 }
 
 TEST(ScreenWriter, RandomEditsAlwaysLeaveTheTerminalShowingVideoMemory) {
-    for (int variant = 0; variant < 3; ++variant) {
+    // Colour, 24-bit colour, monochrome, and a terminal without background
+    // colour erase.
+    for (int variant = 0; variant < 4; ++variant) {
         Rig rig;
         rig.mono = variant == 2;
         rig.writer.Set_Truecolor(variant == 1);
+        rig.writer.Set_Background_Erase(variant != 3);
+        rig.terminal.background_erase = variant != 3;
         std::mt19937 random(1234 + variant);
         Frame frame;
-        for (int step = 0; step < 60; ++step) {
+        for (int step = 0; step < 120; ++step) {
+            const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            // Now and then a band of rows moves, as a list scrolls.
+            if (pick(3) == 0) {
+                const int top = pick(24), bottom = top + 1 + pick(24 - top);
+                const int lines = 1 + pick(std::min(3, bottom - top));
+                Shift_Rows(frame, top, bottom, pick(2) ? lines : -lines, static_cast<uint8_t>(random()));
+            }
             // A few runs of changed cells per frame, random characters (all
-            // 256, including 0 and the control glyphs) and attributes.
-            const int runs = static_cast<int>(random() % 6);
+            // 256, including 0 and the control glyphs) or blanks, and
+            // attributes.
+            const int runs = pick(6);
             for (int r = 0; r < runs; ++r) {
-                const int row = static_cast<int>(random() % 25), col = static_cast<int>(random() % 80);
-                const int length = 1 + static_cast<int>(random() % 12);
-                const uint8_t attr = static_cast<uint8_t>(random() % 4 == 0 ? random() : 0x1F);
+                const int row = pick(25), col = pick(80);
+                const int length = 1 + pick(pick(4) == 0 ? 80 : 12);
+                const uint8_t attr = static_cast<uint8_t>(pick(4) == 0 ? random() : 0x1F);
+                const bool blanks = pick(3) == 0;
                 for (int c = col; c < std::min(80, col + length); ++c) {
-                    frame.Set(row, c, static_cast<uint8_t>(random()), attr);
+                    frame.Set(row, c, blanks ? ' ' : static_cast<uint8_t>(random()), attr);
                 }
             }
-            rig.cursor = {static_cast<int>(random() % 80), static_cast<int>(random() % 25),
-                          static_cast<uint16_t>(random() % 3 == 0 ? Hidden : 0x0607)};
+            rig.cursor = {pick(80), pick(25), static_cast<uint16_t>(pick(3) == 0 ? Hidden : 0x0607)};
             rig.Show(frame);
             Expect_Shows(rig.terminal, frame, rig.mono);
             const bool visible = (rig.cursor.shape & Hidden) == 0;
@@ -100,18 +151,171 @@ TEST(ScreenWriter, RandomEditsAlwaysLeaveTheTerminalShowingVideoMemory) {
     }
 }
 
+// A list of lines inside a frame, as the pick list shows it.
+Frame List_Frame(int first_line, int top, int bottom) {
+    Frame frame;
+    frame.Fill(' ', 0x17);
+    for (int row = top; row <= bottom; ++row) {
+        frame.Set(row, 0, 0xBA, 0x1F);
+        // Each line its own text, so that no row is close to another.
+        std::string text;
+        const int line = first_line + row - top;
+        for (int k = 0; k < 20 + line % 30; ++k) text += static_cast<char>('a' + (line * 7 + k * 3) % 26);
+        frame.Text(row, 2, text, 0x1E);
+        frame.Set(row, 79, 0xBA, 0x1F);
+    }
+    return frame;
+}
+
+TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
+    struct Case {
+        const char* what;
+        int shift;   // lines the list moves: up when positive
+        bool bce;
+        const char* scroll;      // the scroll the bytes must hold
+        std::size_t most_bytes;  // rewriting the list would cost some 600
+    };
+    const Case cases[] = {
+        {"one line up", 1, true, "\x1b[5;20r", 120},
+        {"one line down", -1, true, "\x1b[5;20r", 120},
+        {"three lines up", 3, true, "\x1b[5;20r", 260},
+        {"two lines down", -2, true, "\x1b[5;20r", 190},
+        // The row that comes in is unknown: its blanks are written too.
+        {"one line up, no background erase", 1, false, "\x1b[5;20r", 150},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.writer.Set_Background_Erase(c.bce);
+        rig.terminal.background_erase = c.bce;
+        rig.cursor = {2, 2, 0x0607};
+        // Rows 4-19 (0-based) hold the list; rows around it stay.
+        Frame before = List_Frame(10, 4, 19);
+        before.Text(0, 0, "Title row that stays", 0x70);
+        before.Text(24, 0, "Status row that stays", 0x70);
+        rig.Show(before);
+        Frame after = List_Frame(10 + c.shift, 4, 19);
+        after.Text(0, 0, "Title row that stays", 0x70);
+        after.Text(24, 0, "Status row that stays", 0x70);
+        const std::string out = rig.Show(after);
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(out.find(c.scroll), std::string::npos) << out;
+        EXPECT_NE(out.find("\x1b[r"), std::string::npos) << out;
+        const std::size_t rows_moved = static_cast<std::size_t>(std::abs(c.shift));
+        EXPECT_EQ(Count(out, c.shift > 0 ? "\n" : "\x1bM"), rows_moved) << out;
+        // The moved rows cost nothing; the rows that came in about a row's
+        // text each.
+        EXPECT_LE(out.size(), c.most_bytes) << out;
+        Expect_Shows(rig.terminal, after, false);
+        EXPECT_EQ(rig.terminal.cursor_row(), 2);
+        EXPECT_EQ(rig.terminal.cursor_col(), 2);
+    }
+}
+
+TEST(ScreenWriter, TheRowAScrollBringsInHasTheBackgroundOfItsBlanks) {
+    Rig rig;
+    Frame before;
+    before.Fill(' ', 0x07);
+    for (int row = 0; row < 25; ++row) before.Text(row, 0, std::string(80, static_cast<char>('A' + row)), 0x07);
+    rig.Show(before);
+    // The whole screen moves up; the new last row is blank on red.
+    Frame after = before;
+    Shift_Rows(after, 0, 24, 1, 0x4F);
+    const std::string out = rig.Show(after);
+    EXPECT_NE(out.find("\x1b[97;41m\n"), std::string::npos) << "style set before the line feed: " << out;
+    Expect_Shows(rig.terminal, after, false);
+    EXPECT_LT(out.size(), 30u) << out;
+}
+
+TEST(ScreenWriter, NoScrollWhereRewritingIsCheaper) {
+    Rig rig;
+    Frame before;
+    before.Text(10, 0, "ab", 0x07);
+    before.Text(11, 0, "cd", 0x07);
+    rig.Show(before);
+    Frame after;
+    after.Text(9, 0, "ab", 0x07);
+    after.Text(10, 0, "cd", 0x07);
+    const std::string out = rig.Show(after);
+    EXPECT_EQ(out.find("r"), std::string::npos) << out;
+    Expect_Shows(rig.terminal, after, false);
+}
+
+TEST(ScreenWriter, BlankRunsAreErasedWhereThatIsShorter) {
+    struct Case {
+        const char* what;
+        int col, length;
+        uint8_t attr;
+        bool bce, mono;
+        const char* erase;  // expected in the bytes, or nullptr for spaces only
+    };
+    const Case cases[] = {
+        {"to the row's end", 30, 50, 0x1F, true, false, "\x1b[K"},
+        {"inside the row", 10, 30, 0x1F, true, false, "\x1b[30X"},
+        {"a short run stays spaces", 10, 3, 0x1F, true, false, nullptr},
+        {"coloured, no background erase", 10, 30, 0x1F, false, false, nullptr},
+        {"default colours, no background erase", 10, 30, 0x07, false, true, "\x1b[30X"},
+        {"reverse does not erase", 10, 30, 0x70, true, true, nullptr},
+        {"underline does not erase", 10, 30, 0x01, true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.mono = c.mono;
+        rig.writer.Set_Background_Erase(c.bce);
+        rig.terminal.background_erase = c.bce;
+        Frame frame;
+        frame.Fill('x', 0x2E);
+        rig.Show(frame);
+        frame.Text(12, c.col, std::string(static_cast<std::size_t>(c.length), ' '), c.attr);
+        const std::string out = rig.Show(frame);
+        if (c.erase != nullptr) {
+            EXPECT_NE(out.find(c.erase), std::string::npos) << out;
+            EXPECT_LT(out.size(), 30u) << out;
+        } else {
+            EXPECT_GE(Count(out, " "), static_cast<std::size_t>(c.length)) << out;
+        }
+        Expect_Shows(rig.terminal, frame, c.mono);
+    }
+}
+
+TEST(ScreenWriter, ABlankOfTheSameBackgroundIsNotRewritten) {
+    Rig rig;
+    Frame frame;
+    frame.Fill(' ', 0x17);
+    rig.Show(frame);
+    frame.Fill(' ', 0x1E);  // another foreground on the same blue: nothing shows
+    frame.Set(5, 5, 0, 0x1F);
+    EXPECT_EQ(rig.Show(frame), "");
+}
+
+TEST(ScreenWriter, RelativeMovesWhereShorter) {
+    struct Case {
+        int from_row, from_col, row, col;
+        const char* move;
+    };
+    const Case cases[] = {
+        {10, 40, 11, 40, "\n"},       {10, 40, 12, 40, "\n\n"},   {10, 40, 9, 40, "\x1bM"},
+        {10, 40, 16, 40, "\x1b[6B"},  {10, 40, 11, 0, "\r\n"},    {10, 40, 11, 45, "\n\x1b[5C"},
+        {10, 40, 10, 0, "\r"},        {10, 40, 10, 38, "\x1b[2D"}, {10, 40, 20, 5, "\x1b[21;6H"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        Frame frame;
+        rig.cursor = {c.from_col, c.from_row, 0x0607};
+        rig.Show(frame);
+        rig.cursor = {c.col, c.row, 0x0607};
+        EXPECT_EQ(rig.Show(frame), c.move) << c.row << "," << c.col;
+        EXPECT_EQ(rig.terminal.cursor_row(), c.row);
+        EXPECT_EQ(rig.terminal.cursor_col(), c.col);
+    }
+}
+
 TEST(ScreenWriter, ANoChangeFrameSendsNothing) {
     Rig rig;
     Frame frame;
     frame.Text(3, 3, "hello", 0x4E);
     EXPECT_FALSE(rig.Show(frame).empty());
     EXPECT_EQ(rig.Show(frame), "");
-}
-
-std::size_t Count(const std::string& haystack, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1)) ++n;
-    return n;
 }
 
 TEST(ScreenWriter, AChangeOfKCellsInOneRowCostsAtMostTwelvePlusFourKBytes) {

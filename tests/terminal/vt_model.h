@@ -1,6 +1,10 @@
 // A tiny terminal for the tests: it understands exactly the sequences an
 // xterm-family terminal would act on in the renderer's output (cursor moves,
-// erase, SGR, cursor shape and visibility) and keeps the cells they leave.
+// line feed and reverse index, the scroll region, erase, SGR, cursor shape
+// and visibility) and keeps the cells they leave. Erased cells and the rows
+// a scroll brings in are blanks that keep only the current background colour
+// (background colour erase), or the default colour when background_erase is
+// off, as on a multiplexer without it.
 // Anything else it meets is recorded as a fault, so a test sees both what
 // the screen shows and whether the renderer sent something it should not.
 #pragma once
@@ -22,7 +26,8 @@ struct Cell {
 
 class Model {
 public:
-    Model(int cols, int rows) : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)) {}
+    Model(int cols, int rows)
+        : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)), bottom_(rows - 1) {}
 
     void Apply(const std::string& bytes) {
         std::size_t i = 0;
@@ -34,7 +39,8 @@ public:
                 col_ = 0;
                 ++i;
             } else if (b == '\n') {
-                row_ = std::min(row_ + 1, rows_ - 1);
+                if (row_ == bottom_) Scroll_Region(1);
+                else row_ = std::min(row_ + 1, rows_ - 1);
                 ++i;
             } else if (b < 0x20 || b == 0x7f) {
                 faults.push_back("control byte " + std::to_string(b));
@@ -54,8 +60,10 @@ public:
         return text;
     }
 
+    bool Region_Is_Whole_Screen() const { return top_ == 0 && bottom_ == rows_ - 1; }
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }
+    bool background_erase = true;
     bool cursor_visible = true;
     int cursor_shape = 0;  // DECSCUSR parameter last set
     std::vector<std::string> faults;
@@ -75,7 +83,38 @@ private:
         }
     }
 
+    // What an erase leaves in a cell.
+    Cell Erased() const {
+        Cell cell;
+        if (background_erase) cell.style.bg = style_.bg;
+        return cell;
+    }
+
+    // Moves the region's rows up (lines > 0) or down by one; the row that
+    // comes in is erased.
+    void Scroll_Region(int lines) {
+        const auto row = [&](int r) { return cells_.begin() + r * cols_; };
+        if (lines > 0) {
+            std::copy(row(top_ + 1), row(bottom_ + 1), row(top_));
+            std::fill(row(bottom_), row(bottom_ + 1), Erased());
+        } else {
+            std::copy_backward(row(top_), row(bottom_), row(bottom_ + 1));
+            std::fill(row(top_), row(top_ + 1), Erased());
+        }
+    }
+
+    void Erase(int from, int count) {
+        for (int c = from; c < std::min(from + count, cols_); ++c) {
+            cells_[static_cast<std::size_t>(row_ * cols_ + c)] = Erased();
+        }
+    }
+
     std::size_t Escape(const std::string& s, std::size_t i) {
+        if (i + 1 < s.size() && s[i + 1] == 'M') {  // reverse index
+            if (row_ == top_) Scroll_Region(-1);
+            else if (row_ > 0) --row_;
+            return i + 2;
+        }
         if (i + 1 >= s.size() || s[i + 1] != '[') {
             faults.push_back("escape that is no CSI");
             return i + 1;
@@ -129,11 +168,27 @@ private:
             case 'G': col_ = Param(p, 0, 1) - 1; break;
             case 'C': col_ = std::min(col + Param(p, 0, 1), last_col); break;
             case 'D': col_ = std::max(col - Param(p, 0, 1), 0); break;
-            case 'A': row_ = std::max(row_ - Param(p, 0, 1), 0); break;
-            case 'B': row_ = std::min(row_ + Param(p, 0, 1), rows_ - 1); break;
+            // Inside the scroll region CUU and CUD stop at its margins.
+            case 'A': row_ = std::max(row_ - Param(p, 0, 1), row_ >= top_ ? top_ : 0); break;
+            case 'B': row_ = std::min(row_ + Param(p, 0, 1), row_ <= bottom_ ? bottom_ : rows_ - 1); break;
             case 'J':
                 if (Param(p, 0, 0) != 2) faults.push_back("partial erase");
-                for (Cell& cell : cells_) cell = {" ", style_};
+                for (Cell& cell : cells_) cell = Erased();
+                return;
+            case 'X': Erase(col, Param(p, 0, 1)); return;
+            case 'K':
+                if (Param(p, 0, 0) != 0) faults.push_back("erase of more than the row's end");
+                Erase(col, cols_);
+                return;
+            case 'r':
+                top_ = Param(p, 0, 1) - 1;
+                bottom_ = Param(p, 1, rows_) - 1;
+                if (top_ < 0 || bottom_ >= rows_ || top_ >= bottom_) {
+                    faults.push_back("bad scroll region");
+                    top_ = 0;
+                    bottom_ = rows_ - 1;
+                }
+                row_ = col_ = 0;  // setting the region homes the cursor
                 return;
             case 'm': Sgr(p.empty() ? std::vector<int>{0} : p); return;
             default: faults.push_back(std::string("CSI ") + final); return;
@@ -192,6 +247,7 @@ private:
     int cols_, rows_;
     std::vector<Cell> cells_;
     int row_ = 0, col_ = 0;
+    int top_ = 0, bottom_;  // the scroll region
     Cell_Style style_;
 };
 
