@@ -98,12 +98,10 @@ def run_case(koralook, workdir, screen, go_there, sig):
         if sig is None:
             # Nothing can be read back from a closed terminal. The viewer sees
             # the hang-up on the terminal and, from the leader, the signal:
-            # whichever comes first ends it with 129. When the signal comes
-            # after the viewer has given the terminal back and put the
-            # default action back, that action ends it; a shell sees 129
-            # either way.
+            # whichever comes first ends it with 129, also when the signal
+            # comes after the terminal was given back.
             rc = s.file("rc")
-            check(rc in (str(128 + signal.SIGHUP), f"signal {int(signal.SIGHUP)}"), f"{label}: ended with {rc!r}")
+            check(rc == str(128 + signal.SIGHUP), f"{label}: ended with {rc!r}")
         else:
             for fault in given_back_faults(s, 128 + sig):
                 check(False, f"{label}: {fault}")
