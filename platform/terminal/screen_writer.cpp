@@ -323,13 +323,27 @@ std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_
     const int cols = Visible_Cols();
     // differ[r][q]: cells in which row r of the frame differs from shown row q.
     std::array<std::array<int, Height>, Height> differ{};
+    // Only the span of rows that changed in place can gain from a scroll:
+    // an unchanged row outside it never joins a band. With fewer than two
+    // changed rows no scroll can pay, which keeps small changes cheap.
+    int first_changed = -1, last_changed = -1;
+    for (int r = 0; r < rows; ++r) {
+        int count = 0;
+        for (int c = 0; c < cols; ++c) count += Unchanged(r * Width + c, cells) ? 0 : 1;
+        differ[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = count;
+        if (count == 0) continue;
+        if (first_changed < 0) first_changed = r;
+        last_changed = r;
+    }
+    if (first_changed < 0 || first_changed == last_changed) return {};
     std::array<int, Width * Height> look{}, shown_look{};
     for (std::size_t i = 0; i < look.size(); ++i) {
         look[i] = Blank_Look(Cell_Value(cells, static_cast<int>(i)));
         shown_look[i] = Blank_Look(shown_[i]);
     }
-    for (int r = 0; r < rows; ++r) {
+    for (int r = first_changed; r <= last_changed; ++r) {
         for (int q = 0; q < rows; ++q) {
+            if (q == r) continue;
             int count = 0;
             for (int c = 0; c < cols; ++c) {
                 const auto now = static_cast<std::size_t>(r * Width + c);
@@ -349,15 +363,15 @@ std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_
             const int from = row + shift;
             return from >= 0 && from < rows && at(row, from) <= at(row, row);
         };
-        int r = 0;
-        while (r < rows) {
+        int r = first_changed;
+        while (r <= last_changed) {
             if (!no_worse(r)) {
                 ++r;
                 continue;
             }
             // A run of rows no worse for the scroll, trimmed to those it helps.
             int first = -1, last = -1, spared = 0;
-            for (; r < rows && no_worse(r); ++r) {
+            for (; r <= last_changed && no_worse(r); ++r) {
                 const int gain = at(r, r) - at(r, r + shift);
                 if (gain == 0) continue;
                 if (first < 0) first = r;
