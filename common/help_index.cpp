@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/program.h"
 
@@ -136,11 +137,14 @@ int Scan_Records(const std::string& database,
     pc::Record_File_Guard guard{file};
     if (int error = Open_Index(file, database); error != 0) return error;
     pc::Seek_Record(file, 1);
-    HelpNDX record;
-    // Records_End is the physical end: a partial last record is read and fails.
-    for (long number = 1; !pc::Records_End(file); ++number) {
-        Read_Next_Record(file, record);
-        visit(number, record);
+    // Records are read in blocks; each is decoded and visited in turn.
+    constexpr long Block_Records = 64;
+    std::vector<uint8_t> block(Block_Records * Record_Size);
+    long number = 1;
+    for (;;) {
+        const long count = pc::Read_Records(file, block.data(), Block_Records);
+        for (long i = 0; i < count; ++i, ++number) visit(number, Decode_Record(block.data() + i * Record_Size));
+        if (count == 0) break;  // the end, or a partial record read alone next
     }
     pc::Close_Records(file);
     return 0;

@@ -128,6 +128,18 @@ void Read_Record(Record_File& file, uint8_t* buffer) {
         Run_Time_Error(100);
 }
 
+long Read_Records(Record_File& file, uint8_t* buffer, long max_records) {
+    Require_Open(file.handle);
+    const long size = static_cast<long>(file.record_size);
+    const long got = Read_Fully(file.handle, buffer, static_cast<std::size_t>(max_records * size));
+    if (got < 0) Run_Time_Error(100);
+    const long whole = got / size;
+    if (whole == 0 && got > 0) Run_Time_Error(100);
+    // Step back over a partial tail so that the next call meets it alone.
+    if (got % size != 0 && ::lseek(file.handle, -(got % size), SEEK_CUR) < 0) Run_Time_Error(100);
+    return whole;
+}
+
 void Write_Record(Record_File& file, const uint8_t* buffer) {
     Require_Open(file.handle);
     if (!Write_Fully(file.handle, buffer, file.record_size)) Run_Time_Error(101);

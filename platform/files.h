@@ -35,6 +35,11 @@ bool Records_End(Record_File& file);
 // A short read is run-time error 100, a failed write 101.
 void Read_Record(Record_File& file, uint8_t* buffer);
 void Write_Record(Record_File& file, const uint8_t* buffer);
+// Reads up to max_records whole records from the current position in one
+// go, for readers that go through a file from start to end. Returns how
+// many; a partial record at the end of the file is run-time error 100,
+// raised only once the whole records before it have been returned.
+long Read_Records(Record_File& file, uint8_t* buffer, long max_records);
 void Close_Records(Record_File& file);
 
 // Removes a file; returns the error number (2 when it does not exist).
