@@ -93,8 +93,10 @@ def run_case(koralook, workdir, screen, go_there, sig):
         if not s.finish(3.0):
             check(False, f"{label}: the viewer did not end")
             return
-        # At once, also from the flash's one-second pause.
-        check(time.monotonic() - started < 0.6, f"{label}: took {time.monotonic() - started:.2f} s to end")
+        # At once, also from the flash's one-second pause (the bound leaves
+        # room for a loaded machine and a sanitizer build, and stays below
+        # that pause).
+        check(time.monotonic() - started < 0.9, f"{label}: took {time.monotonic() - started:.2f} s to end")
         if sig is None:
             # Nothing can be read back from a closed terminal. The viewer sees
             # the hang-up on the terminal and, from the leader, the signal:
