@@ -1,6 +1,8 @@
 #include "toolkit/windows/fast_write.h"
 
-#include "scripted_pc.h"
+#include "headless_pc.h"
+#include "platform/console.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "toolkit/windows/flash_box.h"
 
-#include "scripted_pc.h"
+#include "headless_pc.h"
+#include "platform/console.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST_F(Flash_Box_Test, SorryNoMatchesGeometryAndTime) {
     EXPECT_EQ(Attr_At(28, 11), 0x00);
     EXPECT_EQ(Attr_At(28, 10), 0x3A);
 
-    EXPECT_EQ(backend.sleeps, std::vector<unsigned>{1020});
+    EXPECT_EQ(Sleeps(), std::vector<unsigned>{1020});
     EXPECT_EQ(pc::Video().cursor_shape & pc::Hidden_Cursor_Bit, pc::Hidden_Cursor_Bit);
     EXPECT_EQ(pc::Con().Window_Top(), 11);
     EXPECT_EQ(pc::Con().Window_Bottom(), 11);
@@ -63,9 +65,9 @@ TEST_F(Flash_Box_Test, DisplayTimeGrowsWithLengthAndABangReturnsAtOnce) {
         {"!", "", {}},
     };
     for (const auto& c : cases) {
-        backend.sleeps.clear();
+        const std::size_t earlier = backend.Sleeps().size();
         Flash_Message(c.text);
-        EXPECT_EQ(backend.sleeps, c.sleeps) << c.text;
+        EXPECT_EQ(Sleeps(earlier), c.sleeps) << c.text;
         const int left = 37 - int(c.text.size()) / 2;
         EXPECT_EQ(Text_At(11, left + 3, left + 2 + int(c.shown.size()) + 1), c.shown + " ") << c.text;
     }

@@ -2,7 +2,9 @@
 
 #include <random>
 
-#include "scripted_pc.h"
+#include "headless_pc.h"
+#include "platform/console.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -152,24 +154,24 @@ TEST_F(Framed_Windows_Test, HundredsOfNestedWindowsComeBackByteForByte) {
 TEST_F(Framed_Windows_Test, SweepsSoundOnlyWhenSwitchedOnAndNeverRing) {
     Open_Window(5, 5, 20, 10, 1, 78, "");
     Close_Window();
-    EXPECT_TRUE(backend.tones.empty());
+    EXPECT_TRUE(Tone_Hz().empty());
 
     Framed_Windows().Window_Sounds = true;
     Open_Window(5, 5, 20, 10, 1, 78, "");
     std::vector<unsigned> opening;
     for (unsigned hz = 60; hz <= 1960; hz += 100) opening.push_back(hz);
-    EXPECT_EQ(backend.tones, opening);
+    EXPECT_EQ(Tone_Hz(), opening);
     std::vector<unsigned> opening_sleeps(opening.size(), 5u);
     opening_sleeps.push_back(0);  // the pause after the sweep
-    EXPECT_EQ(backend.sleeps, opening_sleeps);
+    EXPECT_EQ(Sleeps(), opening_sleeps);
 
-    backend.tones.clear();
+    const std::size_t opened = backend.Tones().size();
     Close_Window();
     std::vector<unsigned> closing;
     for (int hz = 2000; hz >= 50; hz -= 150) closing.push_back(unsigned(hz));
     closing.push_back(65436);  // one step past the end: -100 as an unsigned 16-bit value
-    EXPECT_EQ(backend.tones, closing);
-    EXPECT_EQ(backend.bells, 0);
+    EXPECT_EQ(Tone_Hz(opened), closing);
+    EXPECT_EQ(backend.Bells(), 0u);
 }
 
 TEST_F(Framed_Windows_Test, ModeDecidesTheScreenBufferAndAGraphicsModeIsFatal) {

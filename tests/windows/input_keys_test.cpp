@@ -1,6 +1,9 @@
 #include "toolkit/windows/input_keys.h"
 
-#include "scripted_pc.h"
+#include "headless_pc.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -55,34 +58,34 @@ protected:
 
 TEST_F(Input_Keys_Test, KeysAreCharactersOrMappedScanCodesAndUnmappedOnesAreDropped) {
     pc::Set_Mouse_Installed(false);
-    backend.Keys("a");
-    backend.Extended(72);   // Up
-    backend.Extended(5);    // not returned
-    backend.Extended(137);
-    backend.Key(0x1C0D);    // Enter
+    Keys("a");
+    Extended(72);   // Up
+    Extended(5);    // not returned
+    Extended(137);
+    Key(0x1C0D);    // Enter
     EXPECT_EQ(Codes(4), (std::vector<int>{'a', 200, 143, 13}));
     EXPECT_FALSE(Input_Keys().Mouse_Present);
 }
 
 TEST_F(Input_Keys_Test, TheVirtualPointerMovesByReportedDifferences) {
-    backend.Mouse(10, 10);  // first report: only its cell is taken
-    backend.Mouse(10, 9);   // one row up
-    backend.Mouse(10, 9);
-    backend.Mouse(10, 10);  // back to the centre row,
-    backend.Mouse(10, 11);  // then down one, two
-    backend.Mouse(10, 12);  // and three rows: Down
-    backend.Mouse(10, 12);
-    backend.Mouse(11, 12);  // one column right: within the drift
-    backend.Mouse(10, 12);
-    backend.Mouse(9, 12);   // one column left
-    backend.Mouse(9, 12, 0, +1);  // the wheel: three rows down
+    Mouse(10, 10);  // first report: only its cell is taken
+    Mouse(10, 9);   // one row up
+    Mouse(10, 9);
+    Mouse(10, 10);  // back to the centre row,
+    Mouse(10, 11);  // then down one, two
+    Mouse(10, 12);  // and three rows: Down
+    Mouse(10, 12);
+    Mouse(11, 12);  // one column right: within the drift
+    Mouse(10, 12);
+    Mouse(9, 12);   // one column left
+    Wheel(+1);      // the wheel at the last cell, (9, 12): three rows down
     EXPECT_EQ(Codes(4), (std::vector<int>{128, 129, 130, 129}));
     EXPECT_TRUE(Input_Keys().Mouse_Present);
 }
 
 TEST_F(Input_Keys_Test, ButtonsWaitAndEmptyThePressCountAndAKeyWaitsForTheNextCall) {
-    backend.Mouse(5, 5, pc::Left_Button);
-    backend.Keys("x");
+    Mouse(5, 5, pc::Left_Button);
+    Keys("x");
     std::vector<int> codes;
     Run([&] {
         Start_Mouse();
@@ -94,22 +97,22 @@ TEST_F(Input_Keys_Test, ButtonsWaitAndEmptyThePressCountAndAKeyWaitsForTheNextCa
         pc::Mouse_Report(5, 5, pc::Left_Button | pc::Right_Button, 0);
         codes.push_back(Get_Input_Key());  // both down: no button event; the waiting key
         pc::Mouse_Report(5, 5, 0, 0);
-        backend.Mouse(5, 4, pc::Left_Button);  // a button down while moving up
+        Mouse(5, 4, pc::Left_Button);  // a button down while moving up
         codes.push_back(Get_Input_Key());
         pc::Mouse_Report(5, 4, 0, 0);
-        backend.Keys("y");
+        Keys("y");
         codes.push_back(Get_Input_Key());
     });
     EXPECT_EQ(codes, (std::vector<int>{133, 133, 132, 'x', 128, 'y'}));
-    EXPECT_EQ(backend.sleeps, (std::vector<unsigned>{200, 200, 200, 200}));
+    EXPECT_EQ(Sleeps(), (std::vector<unsigned>{200, 200, 200, 200}));
 }
 
 TEST_F(Input_Keys_Test, HooksSeeEveryPassAndCode) {
     int idle = 0;
     Input_Keys().Idle_Hook = [&] { ++idle; };
     Input_Keys().Key_Hook = [](uint8_t& code) { code = code == 'q' ? 27 : code; };
-    backend.Mouse(0, 0);
-    backend.Keys("q");
+    Mouse(0, 0);
+    Keys("q");
     EXPECT_EQ(Codes(1), std::vector<int>{27});
     EXPECT_EQ(idle, 2);  // one pass for the mouse report, one finding the key
 }

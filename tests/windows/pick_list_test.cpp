@@ -1,6 +1,9 @@
 #include "toolkit/windows/pick_list.h"
 
-#include "scripted_pc.h"
+#include "headless_pc.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
 #include "toolkit/windows/fast_write.h"
 #include "toolkit/windows/input_keys.h"
 
@@ -66,7 +69,7 @@ protected:
 };
 
 TEST_F(Pick_List_Test, CentredBoxWithTheBarOnTheFirstItem) {
-    backend.Key(13);
+    Key(13);
     Pick({"FIRST", "SECOND TITLE", "THIRD"});
     // W = 12 + 1 = 13, box 19 wide: columns 30-48, rows 7-11.
     EXPECT_EQ(Text_At(7, 30, 48), "\xDA" + std::string(17, '\xC4') + "\xBF");
@@ -91,16 +94,16 @@ TEST_F(Pick_List_Test, ShortListsWrapWithKeysButNotWithTheMouse) {
         {{'a', 'z', 0x4D00, 13}, 1},        // other keys do nothing
     };
     for (const auto& c : cases) {
-        for (uint16_t key : c.keys) backend.Key(key);
+        for (uint16_t key : c.keys) Key(key);
         Pick({"ONE", "TWO", "THREE"});
         EXPECT_EQ(result.Pick_Choice, c.choice);
     }
 
     pc::Set_Mouse_Installed(true);
     Start_Mouse();
-    backend.Mouse(10, 10);
-    backend.Mouse(10, 9);  // up one row: mouse up on the first item stays there
-    backend.Key(13);
+    Mouse(10, 10);
+    Mouse(10, 9);  // up one row: mouse up on the first item stays there
+    Key(13);
     Pick({"ONE", "TWO", "THREE"});
     EXPECT_EQ(result.Pick_Choice, 1);
 }
@@ -109,14 +112,14 @@ TEST_F(Pick_List_Test, LongListsScrollWithArrowsOnTheRightEdge) {
     const std::vector<std::string> items = Numbered(25);
     // W = 8, box 14 wide: columns 33-46, rows 7-18.
     const int right = 46, left = 33;
-    backend.Key(13);
+    Key(13);
     Pick(items);
     EXPECT_EQ(Char_At(right, 8), 0xB3);
     EXPECT_EQ(Char_At(right, 17), 25);
     EXPECT_EQ(Attr_At(right, 17), 0x1E);
 
-    for (int i = 0; i < 10; ++i) backend.Extended(80);  // Down past the page
-    backend.Key(13);
+    for (int i = 0; i < 10; ++i) Extended(80);  // Down past the page
+    Key(13);
     Pick(items);
     EXPECT_EQ(result.Pick_Choice, 11);
     EXPECT_EQ(Row_Item(8, left, 8), "ITEM 2  ");
@@ -125,17 +128,17 @@ TEST_F(Pick_List_Test, LongListsScrollWithArrowsOnTheRightEdge) {
     EXPECT_EQ(Char_At(right, 8), 24);
     EXPECT_EQ(Char_At(right, 17), 25);
 
-    backend.Extended(79);  // End
-    backend.Extended(72);  // Up
-    backend.Key(13);
+    Extended(79);  // End
+    Extended(72);  // Up
+    Key(13);
     Pick(items);
     EXPECT_EQ(result.Pick_Choice, 24);
     EXPECT_EQ(Row_Item(8, left, 8), "ITEM 16 ");
     EXPECT_EQ(Char_At(right, 8), 24);
     EXPECT_EQ(Char_At(right, 17), 0xB3);
 
-    backend.Extended(72);  // Up on the first item of a scrolling list: no wrap
-    backend.Key(13);
+    Extended(72);  // Up on the first item of a scrolling list: no wrap
+    Key(13);
     Pick(items);
     EXPECT_EQ(result.Pick_Choice, 1);
 }
@@ -143,16 +146,16 @@ TEST_F(Pick_List_Test, LongListsScrollWithArrowsOnTheRightEdge) {
 TEST_F(Pick_List_Test, PageKeysOnALongList) {
     const std::vector<std::string> items = Numbered(25);
     const int left = 33;
-    for (int i = 0; i < 3; ++i) backend.Extended(81);
-    backend.Key(13);
+    for (int i = 0; i < 3; ++i) Extended(81);
+    Key(13);
     Pick(items);
     EXPECT_EQ(result.Pick_Choice, 25);
     EXPECT_EQ(Row_Item(8, left, 8), "ITEM 16 ");
 
-    backend.Extended(79);
-    backend.Extended(73);
-    backend.Extended(73);
-    backend.Key(13);
+    Extended(79);
+    Extended(73);
+    Extended(73);
+    Key(13);
     Pick(items);
     EXPECT_EQ(result.Pick_Choice, 5);
     EXPECT_EQ(Row_Item(8, left, 8), "ITEM 1  ");
@@ -161,13 +164,13 @@ TEST_F(Pick_List_Test, PageKeysOnALongList) {
 }
 
 TEST_F(Pick_List_Test, SpaceTogglesTagsAndTheListGoesOn) {
-    backend.Keys(" ");
-    backend.Extended(80);
-    backend.Keys(" ");
-    backend.Extended(72);
-    backend.Keys(" ");
-    backend.Extended(80);
-    backend.Key(13);
+    Keys(" ");
+    Extended(80);
+    Keys(" ");
+    Extended(72);
+    Keys(" ");
+    Extended(80);
+    Key(13);
     Pick({"ONE", "TWO", "THREE"});
     EXPECT_EQ(result.Pick_Choice, 2);
     EXPECT_FALSE(result.Pick_Tagged[1]);
@@ -178,14 +181,14 @@ TEST_F(Pick_List_Test, SpaceTogglesTagsAndTheListGoesOn) {
     EXPECT_EQ(Text_At(8, 35, 44), "   ONE    ");
 
     Pick_Lists().settings.Tagging_Allowed = false;
-    backend.Keys(" ");
-    backend.Key(13);
+    Keys(" ");
+    Key(13);
     Pick({"ONE", "TWO"});
     EXPECT_FALSE(result.Pick_Tagged[1]);
 }
 
 TEST_F(Pick_List_Test, WaysToEndTheList) {
-    backend.Key(0x011B);
+    Key(0x011B);
     Pick({"A", "B"});
     EXPECT_EQ(result.Pick_Last_Key, 27);
 
@@ -196,8 +199,8 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
         keys.push_back(key);
         pc::Mouse_Report(1, 1, 0, 0);  // the button comes up again
     };
-    backend.Mouse(1, 1, pc::Left_Button);  // does nothing
-    backend.Mouse(1, 1, pc::Right_Button);
+    Mouse(1, 1, pc::Left_Button);  // does nothing
+    Mouse(1, 1, pc::Right_Button);
     Pick({"A", "B"});
     EXPECT_EQ(keys, (std::vector<int>{133, 132}));
     EXPECT_EQ(result.Pick_Last_Key, 132);
@@ -207,9 +210,9 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
     Start_Mouse();
     Pick_Lists().settings.Esc_Allowed = false;
     Pick_Lists().settings.Exit_Keys.set(' ');
-    backend.Key(0x011B);
-    backend.Extended(80);
-    backend.Keys(" ");
+    Key(0x011B);
+    Extended(80);
+    Keys(" ");
     Pick({"A", "B"});
     EXPECT_EQ(result.Pick_Last_Key, ' ') << "exit keys come before tag keys";
     EXPECT_EQ(result.Pick_Choice, 2);
@@ -220,8 +223,8 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
         seen.push_back(current);
         if (key == 'q') key = 13;
     };
-    backend.Extended(80);
-    backend.Keys("q");
+    Extended(80);
+    Keys("q");
     Pick({"A", "B"});
     EXPECT_EQ(result.Pick_Last_Key, 13);
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
@@ -230,7 +233,7 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
 TEST_F(Pick_List_Test, SettingsPlaceTheBoxAndScreenRowsLimitsIt) {
     Pick_Lists().settings.Horizontal_Position = 5;
     Pick_Lists().settings.Top_Row = 20;
-    backend.Key(13);
+    Key(13);
     Pick(Numbered(10));
     // Rows 20-25 leave four visible rows; left edge at 5, W = 8 + 1.
     EXPECT_EQ(Char_At(5, 20), 0xDA);
@@ -244,7 +247,7 @@ TEST_F(Pick_List_Test, SettingsPlaceTheBoxAndScreenRowsLimitsIt) {
     Pick_Lists().settings.Top_Row = 0;
     Pick_Lists().settings.Visible_Rows = 3;
     Pick_Lists().settings.Item_Width = 4;
-    backend.Key(13);
+    Key(13);
     Pick(Numbered(3));
     EXPECT_EQ(Char_At(51, 7), 0xDA);
     EXPECT_EQ(Char_At(60, 11), 0xD9);
@@ -264,7 +267,7 @@ TEST_F(Pick_List_Test, MonochromeColoursComeFromTheFastWriteBuffer) {
 TEST_F(Pick_List_Test, ALengthByteBeyondTheCapacityReadsAsTheCapacity) {
     std::vector<uint8_t> packed = Pack_Items({"SHORT", "B"}, 24);
     packed[0] = 200;
-    backend.Key(13);
+    Key(13);
     Run([&] { Pick_List(packed.data(), 24, 2); });
     // W = 24 + 1: a box of 31 columns from column 24.
     EXPECT_EQ(Row_Item(8, 24, 25), "SHORT" + std::string(19, '\0') + " ");
@@ -273,12 +276,17 @@ TEST_F(Pick_List_Test, ALengthByteBeyondTheCapacityReadsAsTheCapacity) {
 
 TEST_F(Pick_List_Test, AnEmptyListDrawsNothingAndReadsNoKey) {
     const auto before = Snapshot();
-    backend.Key(13);
+    Key(13);
     Run([] { Pick_List(nullptr, 24, 0); });
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(backend.script.size(), 1u) << "the key is left for the caller";
+    EXPECT_FALSE(backend.Script_Finished()) << "the key is left for the caller";
+    EXPECT_FALSE(pc::Key_Waiting());
     EXPECT_EQ(result.Pick_Choice, 0);
     EXPECT_EQ(result.Pick_Last_Key, 0);
+    uint16_t left_over = 0;
+    Run([&] { left_over = pc::Read_Key_Word(); });
+    EXPECT_EQ(left_over, 13);
+    EXPECT_TRUE(backend.Script_Finished());
 }
 
 TEST_F(Pick_List_Test, PagingInABoxWithoutRowsStaysOnTheItems) {
@@ -290,8 +298,8 @@ TEST_F(Pick_List_Test, PagingInABoxWithoutRowsStaysOnTheItems) {
         {{79, 73}, 3},  // End, then PgUp
     };
     for (const auto& c : cases) {
-        for (uint8_t scan : c.scans) backend.Extended(scan);
-        backend.Key(13);
+        for (uint8_t scan : c.scans) Extended(scan);
+        Key(13);
         Run([&] { Pick_List(packed.data(), 24, 3); });
         EXPECT_EQ(result.Pick_Choice, c.choice);
     }
