@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/help_index.h"
+#include "fuzz/fuzz_support.h"
 #include "compiler/compile.h"
 #include "platform/console.h"
 #include "platform/program.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 std::string Read_All(const char* name) {
     std::ifstream in(name, std::ios::binary);
@@ -46,13 +45,7 @@ std::vector<std::string_view> Split_Sources(std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static std::string dir = (std::filesystem::temp_directory_path() / "kora-fuzz-XXXXXX").string();
-    Check(::mkdtemp(dir.data()) != nullptr);
-    std::filesystem::current_path(dir);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    });
+    fuzz_support::Enter_Scratch_Directory();
     return 0;
 }
 

@@ -10,25 +10,14 @@
 #include <string>
 
 #include "common/help_index.h"
+#include "fuzz/fuzz_support.h"
 #include "dump/index_dump.h"
 #include "platform/program.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz_support::Check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static std::string dir = (std::filesystem::temp_directory_path() / "kora-fuzz-XXXXXX").string();
-    Check(::mkdtemp(dir.data()) != nullptr);
-    std::filesystem::current_path(dir);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    });
+    fuzz_support::Enter_Scratch_Directory();
     return 0;
 }
 
