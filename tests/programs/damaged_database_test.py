@@ -13,7 +13,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import (Viewer_Session, find_program, given_back_faults, index_record,  # noqa: E402
+from koralook_pty import (Viewer_Session, compile_sample, find_program, given_back_faults, index_record,  # noqa: E402
                           write_database)
 
 failures = []
@@ -196,17 +196,12 @@ def test_files_vanish(koralook, workdir):
 
 def main():
     koralook, koradump, koramake = (find_program(n) for n in ("koralook", "koradump", "koramake"))
-    source = os.environ.get("KORA_SRC", ".")
     workdir = tempfile.mkdtemp()
     try:
         test_damaged_records(koralook, koradump, workdir)
         test_cut_index_and_directory(koralook, koradump, workdir)
-        examples = os.path.join(source, "examples")
         sample = tempfile.mkdtemp(dir=workdir)
-        for name in os.listdir(examples):
-            if name.endswith(".RAW"):
-                shutil.copy(os.path.join(examples, name), sample)
-        subprocess.run([koramake, "SAMPLE"], cwd=sample, capture_output=True, check=True, timeout=60)
+        compile_sample(koramake, sample)
         for extension in (".NDX", ".HLP"):
             shutil.copy(os.path.join(sample, "SAMPLE" + extension), workdir)
         test_files_vanish(koralook, workdir)

@@ -6,6 +6,8 @@ import fcntl
 import os
 import pty
 import select
+import shutil
+import subprocess
 import struct
 import sys
 import termios
@@ -50,6 +52,15 @@ def write_database(directory, name, records, text):
 
 
 # ---- The session ------------------------------------------------------------
+
+def compile_sample(koramake, folder):
+    """Compiles the sample topics of examples/ into the database SAMPLE in folder."""
+    examples = os.path.join(os.environ.get("KORA_SRC", "."), "examples")
+    for name in os.listdir(examples):
+        if name.endswith(".RAW"):
+            shutil.copy(os.path.join(examples, name), folder)
+    subprocess.run([koramake, "SAMPLE"], cwd=folder, capture_output=True, check=True, timeout=60)
+
 
 def set_size(fd, cols, rows):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))

@@ -9,14 +9,13 @@ the terminal itself is closed the program ends too."""
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import Viewer_Session, find_program, given_back_faults  # noqa: E402
+from koralook_pty import Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
 
 failures = []
 ALT_M = b"\x1bm"
@@ -114,13 +113,9 @@ def run_case(koralook, workdir, screen, go_there, sig):
 
 def main():
     koralook, koramake = find_program("koralook"), find_program("koramake")
-    examples = os.path.join(os.environ.get("KORA_SRC", "."), "examples")
     workdir = tempfile.mkdtemp()
     try:
-        for name in os.listdir(examples):
-            if name.endswith(".RAW"):
-                shutil.copy(os.path.join(examples, name), workdir)
-        subprocess.run([koramake, "SAMPLE"], cwd=workdir, capture_output=True, check=True, timeout=60)
+        compile_sample(koramake, workdir)
         for screen, go_there in SCREENS:
             for sig in SIGNALS:
                 run_case(koralook, workdir, screen, go_there, sig)
