@@ -12,6 +12,14 @@ namespace pc {
 // accented letters, box drawing, Greek and mathematical signs of the PC.
 const char* Cp437_To_Utf8(uint8_t byte);
 
+// The plain ASCII stand-in of a code page 437 byte, for terminals that cannot
+// show UTF-8: always one printable byte (32-126). Printable ASCII stays
+// itself and 0 is a blank; box-drawing corners and junctions become +,
+// horizontal lines -, vertical lines |; shades and blocks #; arrows and
+// triangles ^ v < >; bullets *; the triple bar =; accented letters their
+// plain letter; glyphs without an ASCII form '?'.
+char Cp437_To_Ascii(uint8_t byte);
+
 // The code page 437 byte of a Unicode character, -1 when it has none.
 // ASCII (0-127) maps to itself; the PC glyphs of 1-31 and 127 map back to
 // their bytes; a few look-alikes (Greek beta and mu, ohm sign, element-of)

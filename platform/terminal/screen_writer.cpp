@@ -23,6 +23,31 @@ constexpr uint32_t Vga_Rgb[16] = {
 
 void Append_Number(std::string& out, int n) { out += std::to_string(n); }
 
+using Glyph_Table = std::array<const char*, 256>;
+
+const Glyph_Table& Utf8_Glyphs() {
+    static const Glyph_Table table = [] {
+        Glyph_Table t{};
+        for (int byte = 0; byte < 256; ++byte) t[byte] = Cp437_To_Utf8(static_cast<uint8_t>(byte));
+        return t;
+    }();
+    return table;
+}
+
+const Glyph_Table& Ascii_Glyphs() {
+    static char text[256][2];
+    static const Glyph_Table table = [] {
+        Glyph_Table t{};
+        for (int byte = 0; byte < 256; ++byte) {
+            text[byte][0] = Cp437_To_Ascii(static_cast<uint8_t>(byte));
+            text[byte][1] = '\0';
+            t[byte] = text[byte];
+        }
+        return t;
+    }();
+    return table;
+}
+
 void Append_Colour(std::string& out, int colour, bool background, bool truecolor) {
     if (colour < 0) {
         out += background ? "49" : "39";
@@ -92,6 +117,14 @@ Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
     return style;
 }
 
+Screen_Writer::Screen_Writer() : glyphs_(Utf8_Glyphs().data()) {}
+
+void Screen_Writer::Set_Ascii(bool on) {
+    const char* const* wanted = on ? Ascii_Glyphs().data() : Utf8_Glyphs().data();
+    if (glyphs_ != wanted) Invalidate();
+    glyphs_ = wanted;
+}
+
 void Screen_Writer::Set_Truecolor(bool on) {
     if (truecolor_ != on) Invalidate();
     truecolor_ = on;
@@ -158,7 +191,7 @@ void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
 }
 
 void Screen_Writer::Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out) {
-    out += style.invisible ? " " : Cp437_To_Utf8(ch);
+    out += style.invisible ? " " : glyphs_[ch];
     ++at_col_;
     // Where the cursor stays after the terminal's last column differs from
     // terminal to terminal: treat it as unknown.
@@ -207,7 +240,7 @@ void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string&
                 const uint8_t* cell = cells + (row * Width + c) * 2;
                 const Cell_Style style = Style_Of(cell[1], monochrome_);
                 reusable = Sgr_Part(style) == style_;
-                again += style.invisible ? " " : Cp437_To_Utf8(cell[0]);
+                again += style.invisible ? " " : glyphs_[cell[0]];
             }
             if (reusable && again.size() < best.size()) {
                 out += again;

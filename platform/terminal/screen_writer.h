@@ -45,8 +45,14 @@ public:
     static constexpr int Width = 80;
     static constexpr int Height = 25;
 
+    Screen_Writer();
+
     // Exact VGA colours as 24-bit SGR, instead of the 16 indexed colours.
     void Set_Truecolor(bool on);
+    // Plain ASCII stand-ins (lines as + - |, shades as #, ...) instead of the
+    // UTF-8 glyphs, for a terminal that does not take UTF-8: every byte
+    // sent is then below 128.
+    void Set_Ascii(bool on);
     // Whether the terminal fills erased and scrolled-in cells with the
     // current background colour (most do; GNU-style multiplexers without it
     // fill them with the default colour). Without it, only blanks in the
@@ -95,6 +101,8 @@ private:
     bool full_ = true;
     bool background_erase_ = true;
     bool truecolor_ = false;
+    // The text of each code page 437 byte: UTF-8 or the ASCII stand-ins.
+    const char* const* glyphs_;
     bool monochrome_ = false;
     int cols_ = Width;
     int rows_ = Height;

@@ -28,11 +28,15 @@
 // mode 7; COLORTERM=truecolor or 24bit gives the exact VGA colours;
 // ESCDELAY (ms, default 25, 100 over ssh) is the lone-Esc wait;
 // KORA_NO_MOUSE=1 leaves the mouse off; TERM=screen* outside tmux means
-// erased cells take the default colour, not the current background.
+// erased cells take the default colour, not the current background. A
+// locale whose character set (LC_ALL, LC_CTYPE, LANG) is not UTF-8 gets
+// plain ASCII stand-ins for the PC's characters; KORA_ASCII=1 asks for them
+// whatever the locale says, KORA_ASCII=0 for UTF-8.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace pc::terminal {
 
@@ -42,11 +46,17 @@ struct Settings {
     bool truecolor = false;
     int esc_delay_ms = 25;
     bool background_erase = true;
+    bool ascii = false;  // ASCII stand-ins instead of UTF-8
 };
 
 // The settings the environment asks for; get_env returns nullptr for an
-// unset variable.
-Settings Read_Settings(const std::function<const char*(const char*)>& get_env);
+// unset variable. codeset is the character set of the user's locale, as
+// nl_langinfo(CODESET) names it (UTF-8, ANSI_X3.4-1968, ISO-8859-1, ...).
+Settings Read_Settings(const std::function<const char*(const char*)>& get_env, std::string_view codeset);
+
+// Whether a character set named as nl_langinfo(CODESET) names it is UTF-8
+// (case and the dash do not matter).
+bool Is_Utf8_Codeset(std::string_view codeset);
 
 // Sets the terminal up and installs the terminal backend. False when there is
 // no usable terminal; error then holds a sentence for standard error (the

@@ -2,6 +2,7 @@
 // signal handlers, and the backend that presents video memory and waits in
 // poll() on the terminal and a self-pipe.
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <iterator>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -450,10 +452,53 @@ bool Fail(std::string& error, std::string text) {
     return false;
 }
 
+// The character set of the user's locale. The program's own locale is put
+// back afterwards, so that character classes stay those of the C locale. A
+// locale the system does not have is judged by its name (the part after the
+// dot of ll_CC.CODESET@modifier).
+std::string Locale_Codeset() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* name = nl_langinfo(CODESET);
+        if (name != nullptr) codeset = name;
+        std::setlocale(LC_CTYPE, saved.c_str());
+        return codeset;
+    }
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!Set(value)) continue;
+        const std::string_view name = value;
+        const std::size_t dot = name.find('.');
+        if (dot != std::string_view::npos) codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+        break;
+    }
+    return codeset;
+}
+
 }  // namespace
 
-Settings Read_Settings(const std::function<const char*(const char*)>& get_env) {
+bool Is_Utf8_Codeset(std::string_view codeset) {
+    std::string plain;
+    for (char ch : codeset) {
+        if (ch == '-' || ch == '_') continue;
+        plain += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    }
+    return plain == "UTF8";
+}
+
+Settings Read_Settings(const std::function<const char*(const char*)>& get_env, std::string_view codeset) {
     Settings settings;
+    // Terminals whose locale does not tell the truth can say it here.
+    const char* ascii = get_env("KORA_ASCII");
+    if (ascii != nullptr && std::strcmp(ascii, "1") == 0) {
+        settings.ascii = true;
+    } else if (ascii != nullptr && std::strcmp(ascii, "0") == 0) {
+        settings.ascii = false;
+    } else {
+        settings.ascii = !Is_Utf8_Codeset(codeset);
+    }
     const char* no_mouse = get_env("KORA_NO_MOUSE");
     settings.mouse = !(no_mouse != nullptr && std::strcmp(no_mouse, "1") == 0);
     settings.monochrome = Set(get_env("NO_COLOR"));
@@ -495,10 +540,11 @@ bool Install(std::string& error) {
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return Fail(error, std::string("Cannot set up the terminal: ") + std::strerror(errno) + ".");
     }
-    s.settings = Read_Settings([](const char* name) { return std::getenv(name); });
+    s.settings = Read_Settings([](const char* name) { return std::getenv(name); }, Locale_Codeset());
     s.decoder = Key_Decoder(Ms(s.settings.esc_delay_ms));
     s.writer = Screen_Writer();
     s.writer.Set_Truecolor(s.settings.truecolor);
+    s.writer.Set_Ascii(s.settings.ascii);
     s.writer.Set_Background_Erase(s.settings.background_erase);
     s.steps.clear();
     reenter_length = 0;

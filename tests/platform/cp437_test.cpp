@@ -58,4 +58,46 @@ TEST(Cp437, StringsBothWays) {
     EXPECT_EQ(out, "\xF0\x9F\x98\x80");
 }
 
+TEST(Cp437, AsciiStandIns) {
+    struct Case {
+        uint8_t byte;
+        char ascii;
+    };
+    const Case cases[] = {
+        // corners and junctions, single and double
+        {0xDA, '+'}, {0xBF, '+'}, {0xC0, '+'}, {0xD9, '+'}, {0xC9, '+'}, {0xBB, '+'}, {0xC8, '+'}, {0xBC, '+'},
+        {0xD5, '+'}, {0xB7, '+'}, {0xC3, '+'}, {0xB4, '+'}, {0xC2, '+'}, {0xC1, '+'}, {0xC5, '+'}, {0xCE, '+'},
+        {0xCC, '+'}, {0xB9, '+'}, {0xCB, '+'}, {0xCA, '+'}, {0xD8, '+'}, {0xD7, '+'},
+        // lines
+        {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'},
+        // shades and blocks
+        {0xB0, '#'}, {0xB1, '#'}, {0xB2, '#'}, {0xDB, '#'}, {0xDC, '#'}, {0xDF, '#'},
+        // arrows and triangles
+        {0x18, '^'}, {0x19, 'v'}, {0x1A, '>'}, {0x1B, '<'}, {0x1E, '^'}, {0x1F, 'v'}, {0x10, '>'}, {0x11, '<'},
+        // bullets, the triple bar
+        {0x07, '*'}, {0xF9, '*'}, {0xFA, '*'}, {0xF0, '='},
+        // accented letters
+        {0x80, 'C'}, {0x81, 'u'}, {0x82, 'e'}, {0x85, 'a'}, {0x8E, 'A'}, {0x8F, 'A'}, {0x90, 'E'}, {0x94, 'o'},
+        {0x99, 'O'}, {0x9A, 'U'}, {0x98, 'y'}, {0xA0, 'a'}, {0xA1, 'i'}, {0xA2, 'o'}, {0xA3, 'u'}, {0xA4, 'n'},
+        {0xA5, 'N'},
+        // the control glyphs and other signs without an ASCII form
+        {0x01, '?'}, {0x02, '?'}, {0x03, '?'}, {0x06, '?'}, {0x0D, '?'}, {0x7F, '?'}, {0xE0, '?'}, {0xE3, '?'},
+        {0xEC, '?'}, {0x9C, '?'},
+        // blanks
+        {0x00, ' '}, {0x20, ' '}, {0xFF, ' '},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc::Cp437_To_Ascii(c.byte), c.ascii) << "byte 0x" << std::hex << int(c.byte);
+}
+
+TEST(Cp437, AsciiStandInsArePrintableAndKeepAscii) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char ascii = pc::Cp437_To_Ascii(static_cast<uint8_t>(byte));
+        EXPECT_GE(ascii, 32) << "byte " << byte;
+        EXPECT_LE(ascii, 126) << "byte " << byte;
+        if (byte >= 32 && byte <= 126) {
+            EXPECT_EQ(ascii, static_cast<char>(byte)) << "printable ASCII stays itself";
+        }
+    }
+}
+
 }  // namespace

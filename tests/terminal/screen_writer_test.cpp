@@ -60,9 +60,11 @@ Cell_Style Blank_Part(const Cell_Style& style) {
     return look;
 }
 
-// The model terminal shows exactly the frame: glyphs and styles (of a blank,
-// what shows of its style), no faults, the scroll region given back.
-void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int rows = 25, int cols = 80) {
+// The model terminal shows exactly the frame: glyphs (UTF-8, or with ascii
+// the ASCII stand-ins) and styles (of a blank, what shows of its style), no
+// faults, the scroll region given back.
+void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int rows = 25, int cols = 80,
+                  bool ascii = false) {
     ASSERT_TRUE(terminal.faults.empty()) << terminal.faults.front();
     ASSERT_TRUE(terminal.Region_Is_Whole_Screen());
     for (int row = 0; row < rows; ++row) {
@@ -70,7 +72,9 @@ void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int 
             const uint8_t ch = frame.cells[static_cast<std::size_t>((row * 80 + col) * 2)];
             const uint8_t attr = frame.cells[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
             Cell_Style style = Style_Of(attr, mono);
-            const std::string glyph = style.invisible ? " " : pc::Cp437_To_Utf8(ch);
+            const std::string glyph = style.invisible ? " "
+                                      : ascii     ? std::string(1, pc::Cp437_To_Ascii(ch))
+                                                  : pc::Cp437_To_Utf8(ch);
             style.invisible = false;
             const vt::Cell& shown = terminal.At(row, col);
             ASSERT_EQ(shown.glyph, glyph) << "row " << row << " col " << col;
@@ -519,6 +523,73 @@ TEST(ScreenWriter, SwitchingToMonochromeRedrawsEverything) {
     const std::string out = rig.Show(frame);
     EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
     Expect_Shows(rig.terminal, frame, true);
+}
+
+// A frame with every character, a double-line box and a single-line one,
+// shades and arrows, in several attributes.
+Frame Every_Character_Frame() {
+    Frame frame;
+    for (int ch = 0; ch < 256; ++ch) frame.Set(ch / 80, ch % 80, static_cast<uint8_t>(ch), static_cast<uint8_t>(ch));
+    const auto box = [&](int top, int left, int bottom, int right, const uint8_t (&edge)[6], uint8_t attr) {
+        // corners top-left, top-right, bottom-left, bottom-right; horizontal; vertical
+        frame.Set(top, left, edge[0], attr);
+        frame.Set(top, right, edge[1], attr);
+        frame.Set(bottom, left, edge[2], attr);
+        frame.Set(bottom, right, edge[3], attr);
+        for (int c = left + 1; c < right; ++c) frame.Set(top, c, edge[4], attr), frame.Set(bottom, c, edge[4], attr);
+        for (int r = top + 1; r < bottom; ++r) frame.Set(r, left, edge[5], attr), frame.Set(r, right, edge[5], attr);
+    };
+    box(5, 0, 12, 40, {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}, 0x1F);
+    box(6, 2, 10, 30, {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}, 0x70);
+    frame.Text(7, 4, "\xB0\xB1\xB2\xDB \x18\x19\x1A\x1B \x10\x11 \x82\x8E\xA4", 0x1E);
+    return frame;
+}
+
+TEST(ScreenWriter, AsciiModeSendsNoByteAbove127AndShowsTheStandIns) {
+    for (const bool mono : {false, true}) {
+        Rig rig;
+        rig.mono = mono;
+        rig.writer.Set_Ascii(true);
+        rig.cursor = {3, 3, 0x0607};
+        Frame frame = Every_Character_Frame();
+        std::mt19937 random(99);
+        for (int step = 0; step < 60; ++step) {
+            const std::string out = rig.Show(frame);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                ASSERT_LT(static_cast<unsigned char>(out[i]), 128) << "step " << step << " byte " << i;
+            }
+            Expect_Shows(rig.terminal, frame, mono, 25, 80, true);
+            if (step == 0) {
+                EXPECT_EQ(rig.terminal.Row_Text(5).substr(0, 3), "+--") << mono;
+                EXPECT_EQ(rig.terminal.Row_Text(6).substr(0, 8), "| +-----") << mono;
+                EXPECT_EQ(rig.terminal.Row_Text(7).substr(0, 19), "| | #### ^v>< >< eA") << mono;
+                EXPECT_EQ(rig.terminal.Row_Text(10).substr(0, 4), "| +-") << mono;
+            }
+            // Scattered edits with unchanged cells between them, so that
+            // moves by writing cells again are taken too.
+            const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            const int row = pick(25);
+            for (int col = pick(4); col < 80; col += 2 + pick(4)) {
+                frame.Set(row, col, static_cast<uint8_t>(random()), static_cast<uint8_t>(pick(2) ? 0x1F : random()));
+            }
+        }
+    }
+}
+
+TEST(ScreenWriter, SwitchingToAsciiRedrawsEverything) {
+    Rig rig;
+    const Frame frame = Every_Character_Frame();
+    const std::string utf8 = rig.Show(frame);
+    EXPECT_NE(utf8.find("╔"), std::string::npos);
+    rig.writer.Set_Ascii(true);
+    const std::string ascii = rig.Show(frame);
+    EXPECT_NE(ascii.find("\x1b[2J"), std::string::npos);
+    Expect_Shows(rig.terminal, frame, false, 25, 80, true);
+    EXPECT_EQ(rig.terminal.Row_Text(5).substr(0, 3), "+--");
+    rig.writer.Set_Ascii(false);
+    rig.Show(frame);
+    Expect_Shows(rig.terminal, frame, false);
+    EXPECT_EQ(rig.terminal.At(5, 0).glyph, "╔");
 }
 
 }  // namespace

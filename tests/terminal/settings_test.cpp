@@ -8,11 +8,13 @@
 
 namespace {
 
-pc::terminal::Settings From(const std::map<std::string, std::string>& env) {
-    return pc::terminal::Read_Settings([&](const char* name) -> const char* {
-        const auto it = env.find(name);
-        return it == env.end() ? nullptr : it->second.c_str();
-    });
+pc::terminal::Settings From(const std::map<std::string, std::string>& env, const std::string& codeset = "UTF-8") {
+    return pc::terminal::Read_Settings(
+        [&](const char* name) -> const char* {
+            const auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        },
+        codeset);
 }
 
 TEST(TerminalSettings, BackgroundEraseIsOffOnlyOnScreenOutsideTmux) {
@@ -32,6 +34,41 @@ TEST(TerminalSettings, BackgroundEraseIsOffOnlyOnScreenOutsideTmux) {
     for (const Case& c : cases) {
         const std::string term = c.env.count("TERM") ? c.env.at("TERM") : "(unset)";
         EXPECT_EQ(From(c.env).background_erase, c.background_erase) << term;
+    }
+}
+
+TEST(TerminalSettings, AsciiStandInsWhereTheLocaleIsNotUtf8) {
+    struct Case {
+        const char* codeset;
+        const char* kora_ascii;  // nullptr: unset
+        bool ascii;
+    };
+    const Case cases[] = {
+        {"UTF-8", nullptr, false},
+        {"utf-8", nullptr, false},
+        {"UTF8", nullptr, false},
+        {"utf8", nullptr, false},
+        {"ANSI_X3.4-1968", nullptr, true},  // the C locale
+        {"ISO-8859-1", nullptr, true},
+        {"ISO-8859-15", nullptr, true},
+        {"KOI8-R", nullptr, true},
+        {"UTF-16", nullptr, true},
+        {"UTF-8X", nullptr, true},
+        {"", nullptr, true},
+        {"ANSI_X3.4-1968", "1", true},
+        {"UTF-8", "1", true},  // the locale says UTF-8, the terminal does not take it
+        {"ANSI_X3.4-1968", "0", false},  // the locale says ASCII, the terminal takes UTF-8
+        {"UTF-8", "0", false},
+        {"UTF-8", "", false},  // other values leave it to the locale
+        {"UTF-8", "yes", false},
+        {"ANSI_X3.4-1968", "", true},
+        {"ISO-8859-1", "2", true},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> env{{"TERM", "xterm-256color"}};
+        if (c.kora_ascii != nullptr) env["KORA_ASCII"] = c.kora_ascii;
+        EXPECT_EQ(From(env, c.codeset).ascii, c.ascii)
+            << "codeset '" << c.codeset << "' KORA_ASCII " << (c.kora_ascii ? c.kora_ascii : "(unset)");
     }
 }
 
