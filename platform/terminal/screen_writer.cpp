@@ -155,9 +155,14 @@ int Screen_Writer::Visible_Rows() const {
 
 std::string Screen_Writer::Size_Notice() const {
     if (cols_ >= Width && rows_ >= Height) return {};
-    std::string text = "Terminal is " + std::to_string(cols_) + "x" + std::to_string(rows_) +
-                       ": enlarge it to 80x25 to see the whole screen";
-    if (static_cast<int>(text.size()) > cols_) text.resize(static_cast<std::size_t>(cols_));
+    // The longest wording that fits the terminal's width, cut only when none does.
+    const std::string size = std::to_string(cols_) + "x" + std::to_string(rows_);
+    for (std::string text : {"Terminal is " + size + ": enlarge it to 80x25 to see the whole screen",
+                             "Terminal is " + size + ": enlarge it to 80x25", size + ": enlarge to 80x25"}) {
+        if (static_cast<int>(text.size()) <= cols_) return text;
+    }
+    std::string text = size + ": enlarge to 80x25";
+    text.resize(static_cast<std::size_t>(std::max(cols_, 0)));
     return text;
 }
 

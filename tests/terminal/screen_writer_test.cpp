@@ -498,6 +498,10 @@ TEST(ScreenWriter, ASmallTerminalShowsThePartThatFitsAndANotice) {
         const std::string notice = rig.writer.Size_Notice();
         ASSERT_FALSE(notice.empty());
         EXPECT_LE(notice.size(), static_cast<std::size_t>(c.cols));
+        // Wide enough for a whole wording: not cut in the middle of a word.
+        if (c.cols >= 40) {
+            EXPECT_TRUE(notice.ends_with("80x25") || notice.ends_with("screen")) << notice;
+        }
         EXPECT_EQ(rig.terminal.Row_Text(c.rows - 1).substr(0, notice.size()), notice);
         EXPECT_FALSE(rig.terminal.cursor_visible);
     }
