@@ -46,17 +46,11 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # Compiles examples/ into the database SAMPLE in a folder of the build, then
-# opens it in the viewer (or lists it when there is no viewer yet).
+# opens it in the viewer.
 demo: build
 	@rm -rf $(DEMO) && mkdir -p $(DEMO) && cp examples/*.RAW $(DEMO)/
 	cd $(DEMO) && $(BIN)/koramake SAMPLE
-	@echo
-	@if [ -x $(BIN)/koralook ]; then \
-	  cd $(DEMO) && $(BIN)/koralook SAMPLE; \
-	else \
-	  echo "(no viewer built yet: the index of SAMPLE follows)"; \
-	  cd $(DEMO) && $(BIN)/koradump SAMPLE; \
-	fi
+	cd $(DEMO) && $(BIN)/koralook SAMPLE
 
 # Each fuzzer keeps its corpus in $(FUZZ_BUILD)/corpus-<name>; the compiler's
 # starts from the sample topics. Findings land in $(FUZZ_BUILD)/artifacts-<name>/.
