@@ -155,15 +155,13 @@ int Screen_Writer::Visible_Rows() const {
 
 std::string Screen_Writer::Size_Notice() const {
     if (cols_ >= Width && rows_ >= Height) return {};
-    // The longest wording that fits the terminal's width, cut only when none does.
+    // The longest wording that fits the terminal's width; the shortest, cut, when none does.
     const std::string size = std::to_string(cols_) + "x" + std::to_string(rows_);
-    for (std::string text : {"Terminal is " + size + ": enlarge it to 80x25 to see the whole screen",
-                             "Terminal is " + size + ": enlarge it to 80x25", size + ": enlarge to 80x25"}) {
+    const std::string wordings[] = {"Terminal is " + size + ": enlarge it to 80x25 to see the whole screen",
+                                    "Terminal is " + size + ": enlarge it to 80x25", size + ": enlarge to 80x25"};
+    for (const std::string& text : wordings)
         if (static_cast<int>(text.size()) <= cols_) return text;
-    }
-    std::string text = size + ": enlarge to 80x25";
-    text.resize(static_cast<std::size_t>(std::max(cols_, 0)));
-    return text;
+    return wordings[2].substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
 }
 
 void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {

@@ -146,7 +146,7 @@ def test_keys_resize_paste_and_sigterm(demo, workdir):
     s.settle()
     # Resize to 10 x 5: the part that fits and the notice; back: all again.
     set_size(s.fd, 10, 5)
-    check(s.read_until(lambda out: b"Terminal i" in out), "notice shown at 10x5")
+    check(s.read_until(lambda out: b"10x5: enl" in out), "notice shown at 10x5")
     s.settle()
     mark = len(s.output)
     set_size(s.fd, 80, 25)
