@@ -92,22 +92,18 @@ stty("after")
 """
 
 
-class Viewer_Session:
-    def __init__(self, viewer, workdir, database, stderr_to_file=True, mouse=True):
+class Pty_Session:
+    """The master side of a pseudo-terminal whose child runs in `workdir`:
+    everything the child writes is gathered in `output`."""
+
+    def __init__(self, workdir, argv, env):
         self.dir = workdir
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-        for name in ("NO_COLOR", "KORA_NO_MOUSE", "KORA_HEADLESS_KEYS", "KORA_HEADLESS_SNAPSHOTS"):
-            env.pop(name, None)
-        if not mouse:
-            env["KORA_NO_MOUSE"] = "1"
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(workdir)
             set_size(0, 80, 25)
-            os.execvpe(sys.executable, [sys.executable, "-c", Leader, "1" if stderr_to_file else "0",
-                                        viewer, database], env)
+            os.execvpe(argv[0], argv, env)
         self.output = b""
-        self.viewer_pid = None
         self.closed = False
 
     def read_until(self, predicate, timeout=5.0):
@@ -133,6 +129,25 @@ class Viewer_Session:
         while select.select([self.fd], [], [], quiet)[0] and self._read_some():
             pass
 
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def file(self, name):
+        path = os.path.join(self.dir, name)
+        return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+
+class Viewer_Session(Pty_Session):
+    def __init__(self, viewer, workdir, database, stderr_to_file=True, mouse=True):
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+        for name in ("NO_COLOR", "KORA_NO_MOUSE", "KORA_HEADLESS_KEYS", "KORA_HEADLESS_SNAPSHOTS"):
+            env.pop(name, None)
+        if not mouse:
+            env["KORA_NO_MOUSE"] = "1"
+        super().__init__(workdir, [sys.executable, "-c", Leader, "1" if stderr_to_file else "0", viewer, database],
+                         env)
+        self.viewer_pid = None
+
     def wait_for(self, text, since=0, timeout=5.0):
         """Waits until the viewer has written `text` (bytes) after offset `since`."""
         found = self.read_until(lambda out: text in out[since:], timeout)
@@ -148,9 +163,6 @@ class Viewer_Session:
                 break
             time.sleep(0.02)
         return ok and self.viewer_pid is not None
-
-    def send(self, data):
-        os.write(self.fd, data)
 
     def key(self, data, pause=0.1):
         """Types a key and lets the screen settle; returns where its answer starts."""
@@ -200,15 +212,11 @@ class Viewer_Session:
         except ChildProcessError:
             pass
 
-    def file(self, name):
-        path = os.path.join(self.dir, name)
-        return open(path, errors="replace").read() if os.path.exists(path) else ""
-
-
 # The modes the viewer switches on, and what switches each off again.
 Given_Back = [(b"\x1b[?1049l", "alternate screen left"), (b"\x1b[?25h", "cursor visible"),
               (b"\x1b[?1000l", "mouse button reports off"), (b"\x1b[?1003l", "mouse motion reports off"),
-              (b"\x1b[?1006l", "SGR mouse off"), (b"\x1b[?7h", "autowrap on")]
+              (b"\x1b[?1006l", "SGR mouse off"), (b"\x1b[?2004l", "bracketed paste off"),
+              (b"\x1b>", "keypad mode off"), (b"\x1b[?7h", "autowrap on")]
 
 
 def given_back_faults(session, expected_rc, check_stty=True):

@@ -4,19 +4,18 @@
 SIGQUIT, a crash) gives the terminal back as it was: the same `stty -g`
 before and after, alternate screen left, cursor visible, mouse, paste and
 keypad modes off. Also: no terminal, or TERM=dumb, is a clear refusal."""
-import fcntl
 import os
 import pty
-import select
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
-SKIP = 77
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from koralook_pty import SKIP, Pty_Session, find_program, given_back_faults, set_size  # noqa: E402
+
 failures = []
 
 
@@ -26,66 +25,18 @@ def check(condition, what):
         print("FAIL:", what)
 
 
-def find_demo():
-    binary = os.path.abspath(os.path.join(os.environ.get("KORA_BIN", "build"), "tools", "pcdemo"))
-    if not os.access(binary, os.X_OK):
-        print("pcdemo is not built; skipping")
-        sys.exit(SKIP)
-    return binary
-
-
-def set_size(fd, cols, rows):
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-
-
-class Session:
+class Session(Pty_Session):
     """pcdemo started by a shell that records `stty -g` around it."""
 
     def __init__(self, demo, workdir, stderr_to_file=True):
-        self.dir = workdir
         script = ("ulimit -c 0; stty -g > before; "
                   f"'{demo}' > out {'2> err' if stderr_to_file else ''} & "
                   "echo $! > pid; wait $!; echo $? > rc; stty -g > after")
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
         env.pop("NO_COLOR", None)
         env.pop("KORA_NO_MOUSE", None)
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(workdir)
-            set_size(0, 80, 25)
-            os.execvpe("sh", ["sh", "-c", script], env)
-        self.output = b""
+        super().__init__(workdir, ["sh", "-c", script], env)
         self.demo_pid = None
-
-    def read_until(self, predicate, timeout=5.0):
-        end = time.monotonic() + timeout
-        while not predicate(self.output):
-            left = end - time.monotonic()
-            if left <= 0:
-                return False
-            ready, _, _ = select.select([self.fd], [], [], left)
-            if ready:
-                try:
-                    chunk = os.read(self.fd, 65536)
-                except OSError:
-                    return predicate(self.output)
-                if not chunk:
-                    return predicate(self.output)
-                self.output += chunk
-        return True
-
-    def settle(self, quiet=0.2):
-        while True:
-            ready, _, _ = select.select([self.fd], [], [], quiet)
-            if not ready:
-                return
-            try:
-                chunk = os.read(self.fd, 65536)
-            except OSError:
-                return
-            if not chunk:
-                return
-            self.output += chunk
 
     def started(self):
         ok = self.read_until(lambda out: b"pcdemo:" in out and b"\x1b[?1003h" in out)
@@ -103,7 +54,6 @@ class Session:
             os.write(self.fd, data[pos:pos + 1024])
 
     def finish(self):
-        self.read_until(lambda out: False, timeout=0)
         end = time.monotonic() + 10
         while time.monotonic() < end:
             if os.path.exists(os.path.join(self.dir, "after")):
@@ -113,28 +63,10 @@ class Session:
         os.waitpid(self.pid, 0)
         os.close(self.fd)
 
-    def file(self, name):
-        path = os.path.join(self.dir, name)
-        return open(path, errors="replace").read() if os.path.exists(path) else ""
-
 
 def check_given_back(session, label, expected_rc):
-    rc = session.file("rc").strip()
-    check(rc == str(expected_rc), f"{label}: exit code {rc!r}, expected {expected_rc}")
-    before, after = session.file("before"), session.file("after")
-    check(before != "" and before == after, f"{label}: stty -g differs: {before!r} vs {after!r}")
-    out = session.output
-    entered = out.rfind(b"\x1b[?1049h")
-    tail = out[entered:]
-    for mode, what in [(b"\x1b[?1049l", "alternate screen left"), (b"\x1b[?25h", "cursor visible"),
-                       (b"\x1b[?1000l", "mouse button reports off"), (b"\x1b[?1003l", "mouse motion reports off"),
-                       (b"\x1b[?1006l", "SGR mouse off"), (b"\x1b[?2004l", "bracketed paste off"),
-                       (b"\x1b>", "keypad mode off"), (b"\x1b[?7h", "autowrap on")]:
-        check(mode in tail, f"{label}: {what}")
-    # Mouse reporting goes off before the screen is left (and raw mode with it).
-    check(tail.rfind(b"\x1b[?1003l") < tail.rfind(b"\x1b[?1049l"), f"{label}: mouse off before leaving")
-    hidden, shown = tail.rfind(b"\x1b[?25l"), tail.rfind(b"\x1b[?25h")
-    check(shown > hidden, f"{label}: the cursor is left visible")
+    for fault in given_back_faults(session, expected_rc):
+        check(False, f"{label}: {fault}")
 
 
 def test_keys_resize_paste_and_sigterm(demo, workdir):
@@ -230,7 +162,7 @@ def test_refusals(demo):
 
 
 def main():
-    demo = find_demo()
+    demo = find_program("tools/pcdemo")
     try:
         pid, fd = pty.fork()
     except OSError as error:
