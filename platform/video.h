@@ -14,7 +14,10 @@ namespace pc {
 constexpr uint16_t Color_Segment = 0xB800;
 constexpr uint16_t Mono_Segment = 0xB000;
 constexpr std::size_t Color_Buffer_Size = 0x8000;  // 32 KiB: page 0 plus room for screen saves
-constexpr std::size_t Mono_Buffer_Size = 0x1000;   // 4 KiB
+// As large as the colour window: the PC's monochrome window at B000h is 32 KiB
+// too, so a write that runs past the 4,000-byte screen lands in memory that
+// is not shown instead of outside the buffer.
+constexpr std::size_t Mono_Buffer_Size = 0x8000;
 constexpr int Screen_Width = 80;
 constexpr int Screen_Height = 25;
 constexpr int Row_Bytes = Screen_Width * 2;
