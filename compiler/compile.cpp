@@ -126,9 +126,14 @@ void Text_Section(Source_Reader& source, const std::string& database, const std:
     Write_Number_Line("STARTING POS=", state.Record.StartingAt);
 
     Count_Display count;
-    const int64_t size = source.Copy_Text(text, [&count](int64_t written) { count.Update(written); });
+    bool bare_lf = false;
+    const int64_t size = source.Copy_Text(text, [&count](int64_t written) { count.Update(written); }, bare_lf);
     count.Finish();
     pc::Close_Text_File(text);
+    if (bare_lf)
+        Warn("KORAMAKE: " + file_name +
+             ": the text has line ends without a carriage return, so it shows as on DOS, stepping down"
+             " without returning to the left edge; convert the file to CR LF line ends");
 
     state.Text_Position = static_cast<int32_t>(state.Text_Position + size);
     state.Record.EndingAt = state.Text_Position;

@@ -18,8 +18,8 @@ uint64_t Bytes_Equal(uint64_t word, uint8_t value) {
 }
 
 // The first LF in [from, end) whose byte before is not CR; before is the
-// byte before from. Eight bytes at a time: source texts end almost every
-// line in CR LF, and a call per line would cost more than the copy.
+// byte before from. Eight bytes at a time, so that looking for the line
+// ends a DOS screen would show as a staircase costs little beside the copy.
 const uint8_t* Find_Bare_Lf(const uint8_t* from, const uint8_t* end, uint8_t before) {
     const uint8_t* p = from;
     uint64_t carry_cr = before == '\r' ? 0x80 : 0;  // high bit of byte 0 when the previous byte is CR
@@ -85,26 +85,19 @@ std::string Source_Reader::Read_Line(std::size_t limit) {
     return line;
 }
 
-int64_t Source_Reader::Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress) {
-    static const uint8_t Line_End[2] = {'\r', '\n'};
+int64_t Source_Reader::Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress,
+                                 bool& bare_lf) {
     int64_t written = 0;
+    bare_lf = false;
     // The byte before the span, so a CR LF split across buffers stays one.
     uint8_t before = 0;
     std::size_t length = 0;
     while (const uint8_t* span = Span(length)) {
         if (length == 0) break;
-        const uint8_t* end = span + length;
-        const uint8_t* from = span;
-        for (const uint8_t* lf = Find_Bare_Lf(span, end, before); lf != end;
-             lf = Find_Bare_Lf(lf + 1, end, '\n')) {
-            pc::Write_Text(out, from, static_cast<std::size_t>(lf - from));
-            pc::Write_Text(out, Line_End, 2);
-            written += (lf - from) + 2;
-            from = lf + 1;
-        }
-        pc::Write_Text(out, from, static_cast<std::size_t>(end - from));
-        written += end - from;
-        before = end[-1];
+        if (!bare_lf) bare_lf = Find_Bare_Lf(span, span + length, before) != span + length;
+        pc::Write_Text(out, span, length);
+        written += static_cast<int64_t>(length);
+        before = span[length - 1];
         Consume(length);
         progress(written);
     }

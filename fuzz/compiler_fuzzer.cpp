@@ -1,6 +1,7 @@
 // Compiles fuzzed source files and checks what every database must satisfy:
 // one record per file, positions that add up, the text file as long as
-// the last position, and no bare LF in it.
+// the last position, and each topic's text the exact bytes that end its
+// source file (up to a Ctrl-Z).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<helpdb::HelpNDX> records;
     Check(helpdb::Scan_Records("DB", [&](long, const helpdb::HelpNDX& r) { records.push_back(r); }) == 0);
     Check(records.size() == sources.size());
+    const std::string text = Read_All("DB.HLP");
     int64_t position = 0;
-    for (const helpdb::HelpNDX& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const helpdb::HelpNDX& r = records[i];
         Check(r.TimesAccd == 0);
         if (r.StartingAt == 0) {  // no text section
             Check(r.EndingAt == 0 && r.CharQty == 0);
@@ -79,12 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(r.StartingAt == position + 1);
         const int64_t length = int64_t(r.EndingAt) - r.StartingAt + 1;
         Check(length >= 0 && r.CharQty == (length > 65535 ? 65535 : length));
+        Check(r.EndingAt <= static_cast<int64_t>(text.size()));
+        // The text is copied unchanged: it is what stands at the end of the
+        // source file before any Ctrl-Z, after the line end of the TEXT line.
+        const std::string_view source = sources[i].substr(0, sources[i].find('\x1A'));
+        const std::string_view topic = std::string_view(text).substr(position, length);
+        Check(source.size() > topic.size() && source.ends_with(topic));
+        if (length > 0) {
+            const char before = source[source.size() - topic.size() - 1];
+            Check(before == '\r' || before == '\n');
+        }
         position = r.EndingAt;
     }
-    const std::string text = Read_All("DB.HLP");
     Check(static_cast<int64_t>(text.size()) == position);
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-        Check(at > 0 && text[at - 1] == '\r');
     Check(text.find('\x1A') == std::string::npos);
     return 0;
 }

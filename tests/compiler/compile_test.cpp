@@ -128,14 +128,17 @@ TEST_F(Compile, NoSourceFilesDeletesTheIndexAndSaysSo) {
     EXPECT_EQ(Read_File("DB.HLP"), "kept");
 }
 
-// Every way of ending lines gives the database a CR LF source gives.
-TEST_F(Compile, LineEndsOfEveryKindGiveTheSameDatabase) {
+// Keyword and value lines may end in CR LF, a bare LF or a bare CR; the
+// text is stored as it stands, and only a bare LF in it is warned about.
+TEST_F(Compile, LineEndsOfEveryKindReadTheSameAndTheTextStaysAsItIs) {
     struct Line_End_Case {
         const char* name;
         const char* end;
+        bool warned;
     };
-    const Line_End_Case cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    const Line_End_Case cases[] = {{"CR LF", "\r\n", false}, {"LF", "\n", true}, {"CR", "\r", false}};
     for (const Line_End_Case& c : cases) {
+        warnings.clear();
         const std::string e = c.end;
         Write_File("A.RAW", "APPLICATION:" + e + "ED DOS" + e + "TITLE:" + e + "Printing" + e + "ADDED:" + e +
                                 "010590" + e + "TEXT:" + e + "one" + e + "two" + e);
@@ -143,57 +146,86 @@ TEST_F(Compile, LineEndsOfEveryKindGiveTheSameDatabase) {
         auto r = Records().at(0);
         EXPECT_EQ(r.Application[1], "DOS") << c.name;
         EXPECT_EQ(r.Title, "Printing") << c.name;
-        // A bare CR is copied as it is; a bare LF becomes CR LF.
-        const std::string text = e == "\r" ? "one\rtwo\r" : "one\r\ntwo\r\n";
+        EXPECT_EQ(r.Added, "010590") << c.name;
+        const std::string text = "one" + e + "two" + e;
         EXPECT_EQ(Read_File("DB.HLP"), text) << c.name;
         EXPECT_EQ(r.CharQty, text.size()) << c.name;
         EXPECT_EQ(r.EndingAt, static_cast<int32_t>(text.size())) << c.name;
+        if (c.warned) {
+            ASSERT_EQ(warnings.size(), 1u) << c.name;
+            EXPECT_EQ(warnings[0],
+                      "KORAMAKE: A.RAW: the text has line ends without a carriage return, so it shows as on DOS, "
+                      "stepping down without returning to the left edge; convert the file to CR LF line ends");
+        } else {
+            EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.at(0);
+        }
     }
 }
 
-TEST_F(Compile, CrLfSplitAcrossTheReadBufferStaysOneLineEnd) {
-    // Put the CR of a CR LF, and then a bare LF, at every offset around the
-    // edge of the reader's buffer.
-    const std::string head = Topic("");
-    std::string text;
-    for (int i = 0; i < 2; ++i) {
-        text.assign(0xFE00 - head.size() - 1 + i, 'x');
-        text += "\r\nline\nend";
-        Write_File("A.RAW", head + text);
-        Koramake({"DB"});
-        std::string expected = text;
-        expected.replace(expected.find("line\n") + 4, 1, "\r\n");
-        EXPECT_EQ(Read_File("DB.HLP"), expected) << i;
-    }
-}
-
-TEST_F(Compile, OnlyBareLineFeedsBecomeCrLf) {
-    // CR and LF in every arrangement and at every offset of the copy.
-    std::string text;
-    uint32_t seed = 12345;
-    for (int i = 0; i < 6000; ++i) {
-        seed = seed * 1103515245 + 12345;
-        text += "x\r\n"[(seed >> 16) % 3];
-    }
-    std::string expected;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) expected += '\r';
-        expected += text[i];
-    }
-    Write_File("A.RAW", "TEXT:\r\n" + text);
+// The warning is given once per file that needs it, in the order the files
+// are compiled, and never lands in the transcript.
+TEST_F(Compile, BareLineFeedWarningNamesEachFileOnce) {
+    Write_File("A.RAW", Topic("a\nb\nc\n"));
+    Write_File("B.RAW", Topic("dos\r\nlines\r\n"));
+    Write_File("C.RAW", Topic("\nfirst byte"));
     Koramake({"DB"});
-    EXPECT_EQ(Read_File("DB.HLP"), expected);
-    EXPECT_EQ(Records().at(0).CharQty, expected.size());
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[0].starts_with("KORAMAKE: A.RAW: ")) << warnings[0];
+    EXPECT_TRUE(warnings[1].starts_with("KORAMAKE: C.RAW: ")) << warnings[1];
+    EXPECT_EQ(console.text.find("carriage return"), std::string::npos);
+    EXPECT_EQ(Read_File("DB.HLP"), "a\nb\nc\ndos\r\nlines\r\n\nfirst byte");
+}
+
+TEST_F(Compile, LineEndsAcrossTheReadBufferEdge) {
+    // A CR LF, and then a bare LF, with the edge of the reader's buffer at
+    // every place around them.
+    const std::string head = Topic("");
+    struct Edge_Case {
+        const char* tail;
+        bool warned;
+    };
+    const Edge_Case cases[] = {{"\r\nline end", false}, {"\nline end", true}};
+    for (const Edge_Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            warnings.clear();
+            const std::string text = std::string(0xFE00 - head.size() - 2 + i, 'x') + c.tail;
+            Write_File("A.RAW", head + text);
+            Koramake({"DB"});
+            EXPECT_EQ(Read_File("DB.HLP"), text) << i;
+            EXPECT_EQ(Records().at(0).CharQty, text.size()) << i;
+            EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.tail << " " << i;
+        }
+    }
+}
+
+// Only a LF right after a CR counts as a DOS line end, wherever it lies in
+// the eight-byte steps of the search.
+TEST_F(Compile, OnlyALineFeedWithoutCarriageReturnIsWarnedAbout) {
+    struct Pattern {
+        const char* bytes;
+        bool warned;
+    };
+    const Pattern patterns[] = {{"\r\n", false}, {"\r\r\n", false}, {"\n\r", true}, {"\rx\n", true},
+                                {"\n", true},     {"\r", false}};
+    for (const Pattern& p : patterns) {
+        for (std::size_t offset = 0; offset < 17; ++offset) {
+            warnings.clear();
+            Write_File("A.RAW", Topic(std::string(offset, 'x') + p.bytes + "ab\r\ncd\r\nef"));
+            Koramake({"DB"});
+            EXPECT_EQ(warnings.size(), p.warned ? 1u : 0u) << "pattern " << &p - patterns << " at " << offset;
+        }
+    }
 }
 
 TEST_F(Compile, TextIsCopiedByteForByteUpToACtrlZ) {
     std::string binary;
     for (int b = 0; b < 256; ++b)
-        if (b != 26 && b != '\n') binary += static_cast<char>(b);
+        if (b != 26) binary += static_cast<char>(b);
     Write_File("A.RAW", Topic(binary + "\x1A" + "after"));
     Koramake({"DB"});
     EXPECT_EQ(Read_File("DB.HLP"), binary);
     EXPECT_EQ(Records().at(0).CharQty, binary.size());
+    EXPECT_EQ(Records().at(0).EndingAt, static_cast<int32_t>(binary.size()));
 }
 
 TEST_F(Compile, CtrlZBeforeTheTextEndsTheFile) {

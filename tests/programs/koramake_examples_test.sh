@@ -1,8 +1,9 @@
 #!/bin/sh
 # koramake compiles the sample topics with standard output redirected: the
 # transcript holds no escape sequences, the database has one record per
-# topic, the same sources with LF line ends give the same bytes, and
-# koradump lists every record with CR LF line ends.
+# topic, the same sources with LF line ends are stored as they are with one
+# warning per file on standard error, and koradump lists every record with
+# CR LF line ends.
 set -eu
 
 bin="${KORA_BIN:?KORA_BIN names the build directory}"
@@ -21,8 +22,8 @@ for f in "$work"/crlf/*.RAW; do
     tr -d '\r' <"$f" >"$work/lf/$(basename "$f")"
 done
 
-(cd "$work/crlf" && "$bin/koramake" SAMPLE >transcript.txt) || fail "koramake exit code $?"
-(cd "$work/lf" && "$bin/koramake" SAMPLE >transcript.txt) || fail "koramake on LF files, exit code $?"
+(cd "$work/crlf" && "$bin/koramake" SAMPLE >transcript.txt 2>warnings.txt) || fail "koramake exit code $?"
+(cd "$work/lf" && "$bin/koramake" SAMPLE >transcript.txt 2>warnings.txt) || fail "koramake on LF files, exit code $?"
 
 head -n 1 "$work/crlf/transcript.txt" | grep -qx "Processing $count RAW files." || fail "first transcript line"
 if grep -q "$(printf '\033')" "$work/crlf/transcript.txt"; then fail "escape sequence in a redirected transcript"; fi
@@ -30,8 +31,13 @@ if grep -q "$(printf '\033')" "$work/crlf/transcript.txt"; then fail "escape seq
 
 size=$(wc -c <"$work/crlf/SAMPLE.NDX")
 [ "$size" = $(( (count + 1) * 315 )) ] || fail "index of $size bytes for $count topics"
-cmp -s "$work/crlf/SAMPLE.NDX" "$work/lf/SAMPLE.NDX" || fail "LF sources give another index"
-cmp -s "$work/crlf/SAMPLE.HLP" "$work/lf/SAMPLE.HLP" || fail "LF sources give another text file"
+[ ! -s "$work/crlf/warnings.txt" ] || fail "warnings for CR LF sources: $(cat "$work/crlf/warnings.txt")"
+# LF sources: their texts are stored without a CR added, and each file is
+# named once on standard error and never in the transcript.
+tr -d '\r' <"$work/crlf/SAMPLE.HLP" | cmp -s - "$work/lf/SAMPLE.HLP" || fail "LF texts were not stored as they are"
+[ "$(grep -c ': the text has line ends without a carriage return' "$work/lf/warnings.txt")" = "$count" ] ||
+    fail "not one LF warning per file"
+if grep -q 'carriage return' "$work/lf/transcript.txt"; then fail "LF warning in the transcript"; fi
 
 (cd "$work/crlf" && "$bin/koradump" SAMPLE >dump.txt) || fail "koradump exit code $?"
 [ "$(grep -c '^[0-9]*:' "$work/crlf/dump.txt")" = "$count" ] || fail "one record heading per topic"
