@@ -2,6 +2,7 @@
 // directory, or prints one of its information pages.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "compiler/compile.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
         pc::Print_Version("koramake");
         return 0;
     }
+    // A transcript nobody reads any more (koramake DB | head) is dropped;
+    // the compile goes on to the end instead of dying half-way.
+    std::signal(SIGPIPE, SIG_IGN);
     pc::Stream_Console transcript(STDOUT_FILENO);
     pc::Set_Console(&transcript);
     auto& state = compiler::State();
