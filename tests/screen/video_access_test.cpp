@@ -1,4 +1,5 @@
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "screen_fixture.h"
@@ -62,10 +63,16 @@ TEST_F(Screen_Test, VideoRestoreClearsInTheStartColoursAndGivesBackTheCursor) {
     ts::Screen.Video_Mode = 3;
     ts::Screen.Start_Attr = 0x1E;
     ts::Screen.Start_Cursor = 0x0506;
+    // A window still open when the program ends does not limit the clearing.
+    pc::Con().Window(5, 5, 20, 12);
     *ts::Screen_Cell(10, 10) = 'X';
+    *ts::Screen_Cell(1, 1) = 'Y';
+    *ts::Screen_Cell(25, 80) = 'Z';
     ts::Video_Restore();
-    EXPECT_EQ(Screen_Text(10, 10, 10), " ");
-    EXPECT_EQ(Screen_Attr(10, 10), 0x1E);
+    for (const auto [row, col] : {std::pair{10, 10}, {1, 1}, {25, 80}}) {
+        EXPECT_EQ(Screen_Text(row, col, col), " ") << row << "," << col;
+        EXPECT_EQ(Screen_Attr(row, col), 0x1E) << row << "," << col;
+    }
     EXPECT_EQ(pc::Video().cursor_shape, 0x0506);
     EXPECT_EQ(ts::Screen.Current_Cursor, 0x0506);
 }

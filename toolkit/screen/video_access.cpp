@@ -158,10 +158,13 @@ void Video_Setup() {
 
 void Video_Restore() {
     pc::Con().Text_Attr = Screen.Start_Attr;
-    if (Screen.Video_Mode != Screen.Start_Mode)
+    if (Screen.Video_Mode != Screen.Start_Mode) {
         pc::Con().Text_Mode(Screen.Start_Mode);
-    else
+    } else {
+        // The whole screen, also when a window was still open at the end.
+        pc::Con().Window(1, 1, pc::Screen_Width, pc::Screen_Height);
         pc::Con().ClrScr();
+    }
     Set_Cursor(Screen.Start_Cursor);
 }
 
