@@ -69,7 +69,7 @@ TEST_F(Screen_Test, VideoRestoreClearsInTheStartColoursAndGivesBackTheCursor) {
     *ts::Screen_Cell(1, 1) = 'Y';
     *ts::Screen_Cell(25, 80) = 'Z';
     ts::Video_Restore();
-    for (const auto [row, col] : {std::pair{10, 10}, {1, 1}, {25, 80}}) {
+    for (const auto& [row, col] : {std::pair{10, 10}, {1, 1}, {25, 80}}) {
         EXPECT_EQ(Screen_Text(row, col, col), " ") << row << "," << col;
         EXPECT_EQ(Screen_Attr(row, col), 0x1E) << row << "," << col;
     }
