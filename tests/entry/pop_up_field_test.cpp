@@ -220,6 +220,19 @@ TEST_F(Choice_Test, BlankFirstChoice) {
     EXPECT_EQ(open.Text_At(Column, 20, 7), "│ No  │");
     EXPECT_EQ(open.Text_At(Column, 21, 7), "└─────┘");
     EXPECT_EQ(open.Attr_At(Column + 1, 20), scr::Screen.Palette[40]);
+
+    // The blank is taken out for one call only: a caller's list kept for the
+    // next call still has it, so the same value shows the same choice again.
+    SetUp();
+    entry::Field_Params.Blank_Allowed = false;
+    entry::Pop_Up.Keep_Pop_Up = true;
+    entry::Pop_Up.Pop_Up_Source = 1;
+    entry::Pop_Up.Pop_Up_List = " \\Yes\\No";
+    for (int call = 1; call <= 2; ++call) {
+        EXPECT_EQ(Edit_With("Enter", 2), 2) << "call " << call;
+        EXPECT_EQ(Field_Text(), "No ") << "call " << call;
+    }
+    EXPECT_EQ(entry::Pop_Up.Pop_Up_List, " \\Yes\\No");
 }
 
 TEST_F(Choice_Test, TooManyChoicesGiveTheNotice) {

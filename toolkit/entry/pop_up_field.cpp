@@ -208,7 +208,8 @@ bool Get_Choices(uint16_t& index, bool& blank_taken_out) {
         scr::Keys.Key_Code = scr::Code_Next_Field;
         return false;
     }
-    Pop_Up.Pop_Up_List = list;
+    // Pop_Up_List keeps its blank first choice: it is taken out for this
+    // call only, and a caller that keeps the list must find it whole.
     Pop_Up.Choices = std::move(choices);
     if (strip) {
         index -= 1;
