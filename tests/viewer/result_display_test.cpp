@@ -92,6 +92,17 @@ TEST_F(Result_Display_Test, AnExtendedKeyClosesTheTopicAndLeavesNothingBehind) {
     EXPECT_TRUE(Shot("list").Contains("\u25BA  Printing a file"));
 }
 
+// The right mouse button ends the pick list like Esc, but the result list
+// takes it as a choice: the topic under the bar opens and the list returns.
+TEST_F(Result_Display_Test, RightButtonShowsTheTopicUnderTheBar) {
+    Run("Down mouse 40 9 right mouse 40 9 none snapshot topic Enter snapshot list Esc",
+        [&] { Search_Editor_Print(); });
+    EXPECT_TRUE(backend->Script_Finished());
+    EXPECT_TRUE(Shot("topic").Contains("second topic"));
+    EXPECT_TRUE(Shot("list").Contains("\u25BA  Printing a file"));
+    EXPECT_EQ(toolkit::windows::Pick_Lists().Pick_Last_Key, 27);
+}
+
 TEST_F(Result_Display_Test, EscLeavesTheListWithoutATopic) {
     Run("Esc", [&] { Search_Editor_Print(); });
     EXPECT_TRUE(backend->Script_Finished());
