@@ -93,6 +93,9 @@ bool Install_From_Environment() {
     installed_backend->on_snapshot = [](const Snapshot& snapshot) { installed_writer->Write_Snapshot(snapshot); };
     std::atexit(Write_Final_At_Exit);
     Set_Backend(installed_backend);
+    // As on a terminal: a non-empty NO_COLOR starts the PC in monochrome.
+    const char* no_color = std::getenv("NO_COLOR");
+    if (no_color != nullptr && *no_color != '\0') Set_Video_Mode(Mode_Mono);
     return true;
 }
 

@@ -262,11 +262,12 @@ protected:
     }
 
     // Runs a small program headless in a child; snapshots go to place.
-    void Run_Child(const std::string& place) {
+    void Run_Child(const std::string& place, const char* no_color = "") {
         ASSERT_EXIT(
             {
                 setenv("KORA_HEADLESS_KEYS", (dir / "keys.txt").c_str(), 1);
                 setenv("KORA_HEADLESS_SNAPSHOTS", place.c_str(), 1);
+                setenv("NO_COLOR", no_color, 1);
                 if (!pc::headless::Install_From_Environment()) std::exit(9);
                 std::exit(pc::Run_Program(0, nullptr, [] {
                     pc::Con().Write("hello");
@@ -313,6 +314,15 @@ TEST_F(Environment_Install, AFileGetsEverythingInOrder) {
     EXPECT_LT(start, final_screen);
     EXPECT_LT(final_screen, sounds);
     EXPECT_NE(all.find(" 1|hello! ", final_screen), std::string::npos);
+}
+
+// NO_COLOR starts the PC in monochrome mode 7 here as on a terminal; empty, it does not.
+TEST_F(Environment_Install, NoColorStartsInMonochrome) {
+    for (const auto& [no_color, mode] : {std::pair{"1", "mode 7"}, {"", "mode 3"}}) {
+        Run_Child((dir / "out").string() + "/", no_color);
+        const std::string start = Read(dir / "out" / "start.txt");
+        EXPECT_NE(start.find(mode), std::string::npos) << "NO_COLOR=" << no_color << "\n" << start;
+    }
 }
 
 TEST_F(Headless_Test, EnvironmentWithoutKeysInstallsNothing) {
