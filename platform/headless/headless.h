@@ -82,8 +82,12 @@ struct Screen_Image {
     // Finds UTF-8 text inside one row; sets col and row (1-based) of the first match.
     bool Find(std::string_view text, int& col, int& row) const;
     bool Contains(std::string_view text) const;
-    bool Cursor_Hidden() const { return (cursor_shape & Hidden_Cursor_Bit) != 0; }
-    // "hidden", "block" (covers half the cell or more) or "underline".
+    // Hidden by bit 13, or by a start line after the end line (no cursor on
+    // the VGA the emulated PC has).
+    bool Cursor_Hidden() const;
+    // "hidden", "block" (covers half the cell's scan lines or more: 8 lines
+    // in the colour modes, 14 in mode 7) or "underline", as the terminal
+    // shows it.
     std::string Cursor_Kind() const;
     // The readable snapshot format: a heading line, 25 numbered rows between
     // bars (so trailing blanks show), and the 25 attribute rows.

@@ -79,11 +79,18 @@ bool Screen_Image::Contains(std::string_view text) const {
     return Find(text, col, row);
 }
 
+bool Screen_Image::Cursor_Hidden() const {
+    const int start = (cursor_shape >> 8) & 0x1F;
+    const int end = cursor_shape & 0x1F;
+    return (cursor_shape & Hidden_Cursor_Bit) != 0 || start > end;
+}
+
 std::string Screen_Image::Cursor_Kind() const {
     if (Cursor_Hidden()) return "hidden";
     const int start = (cursor_shape >> 8) & 0x1F;
     const int end = cursor_shape & 0x1F;
-    return start * 2 <= end ? "block" : "underline";
+    const int cell_lines = (mode & 0xFF) == Mode_Mono ? 14 : 8;
+    return (end - start + 1) * 2 >= cell_lines ? "block" : "underline";
 }
 
 std::string Screen_Image::Render(std::string_view title) const {

@@ -212,6 +212,32 @@ TEST_F(Headless_Test, SnapshotsShowTheScreenAtThatMoment) {
     EXPECT_NE(rendered.find("\n 2 07071E1E1E1E1E07"), std::string::npos);
 }
 
+// The cursor a snapshot names is the one a terminal shows for the shape: a
+// start line after the end line shows none, and a cursor over half the
+// cell's scan lines or more (8 in the colour modes, 14 in mode 7) is a block.
+TEST(Screen_Image, CursorKindFollowsTheCellOfTheMode) {
+    struct Case {
+        uint16_t shape;
+        uint16_t mode;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {0x0607, pc::Mode_CO80, "underline"}, {0x0007, pc::Mode_CO80, "block"},
+        {0x0407, pc::Mode_CO80, "block"},     {0x0507, pc::Mode_CO80, "underline"},
+        {0x0C0D, pc::Mode_Mono, "underline"}, {0x000D, pc::Mode_Mono, "block"},
+        {0x070D, pc::Mode_Mono, "block"},     {0x080D, pc::Mode_Mono, "underline"},
+        {0x0407, pc::Mode_Mono, "underline"}, {0x2000, pc::Mode_CO80, "hidden"},
+        {0x2607, pc::Mode_CO80, "hidden"},    {0x0706, pc::Mode_CO80, "hidden"},
+    };
+    for (const Case& c : cases) {
+        pc::headless::Screen_Image image;
+        image.cursor_shape = c.shape;
+        image.mode = c.mode;
+        EXPECT_EQ(image.Cursor_Kind(), c.kind) << std::hex << c.shape << " in mode " << c.mode;
+        EXPECT_EQ(image.Cursor_Hidden(), std::string(c.kind) == "hidden") << std::hex << c.shape;
+    }
+}
+
 TEST_F(Headless_Test, MouseItemsReachTheDriver) {
     Headless_Backend backend("mouse 41 14 mouse 43 12 left wheel down");
     pc::headless::Scoped_Backend installed(backend);
