@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/headless/headless.h"
 
@@ -65,6 +64,19 @@ void Write_Final_At_Exit() {
     if (installed_writer != nullptr) installed_writer->Write_Final();
 }
 
+// False when the file cannot be opened or a read fails; a directory opens
+// but cannot be read.
+bool Read_Whole_File(const char* path, std::string& text) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "headless: %s\n", message.c_str());
     std::exit(2);
@@ -79,12 +91,10 @@ bool Install_From_Environment() {
         Set_Backend(installed_backend);
         return true;
     }
-    std::ifstream file(keys, std::ios::binary);
-    if (!file) Fail(std::string("cannot read the key script ") + keys);
-    std::ostringstream script;
-    script << file.rdbuf();
+    std::string script;
+    if (!Read_Whole_File(keys, script)) Fail(std::string("cannot read the key script ") + keys);
     try {
-        installed_backend = new Headless_Backend(script.str());
+        installed_backend = new Headless_Backend(script);
     } catch (const Script_Error& error) {
         Fail(std::string(keys) + ": " + error.what());
     }

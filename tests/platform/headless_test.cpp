@@ -371,4 +371,23 @@ TEST_F(Headless_Test, BadScriptFromTheEnvironmentEndsWithCode2) {
     fs::remove(keys);
 }
 
+// A script that cannot be read ends the run like one that does not parse,
+// instead of running the program with no keys at all.
+TEST_F(Headless_Test, UnreadableScriptFromTheEnvironmentEndsWithCode2) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / ("headless_keys_dir_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const fs::path& keys : {folder / "missing.txt", folder}) {
+        ASSERT_EXIT(
+            {
+                setenv("KORA_HEADLESS_KEYS", keys.c_str(), 1);
+                pc::headless::Install_From_Environment();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(2), "cannot read the key script")
+            << keys;
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
