@@ -23,10 +23,14 @@ public:
         as_directory = !place.empty() && (place.back() == '/' || fs::is_directory(place, error));
         if (as_directory) {
             fs::create_directories(place, error);
+            usable = fs::is_directory(place, error);
         } else if (!place.empty()) {
-            std::ofstream(place, std::ios::trunc);  // a fresh file for this run
+            usable = std::ofstream(place, std::ios::trunc).good();  // a fresh file for this run
         }
     }
+
+    // False when the place can be neither created nor written.
+    bool Usable() const { return usable; }
 
     void Write_Snapshot(const Snapshot& snapshot) {
         Write(snapshot.name, snapshot.screen.Render("snapshot " + snapshot.name + " at " +
@@ -42,6 +46,7 @@ private:
     Headless_Backend& backend;
     std::string place;
     bool as_directory = false;
+    bool usable = true;
 
     void Write(const std::string& name, const std::string& text) {
         if (place.empty()) return;
@@ -100,6 +105,7 @@ bool Install_From_Environment() {
     }
     const char* place = std::getenv("KORA_HEADLESS_SNAPSHOTS");
     installed_writer = new Snapshot_Writer(*installed_backend, place != nullptr ? place : "");
+    if (!installed_writer->Usable()) Fail(std::string("cannot write the snapshots to ") + place);
     installed_backend->on_snapshot = [](const Snapshot& snapshot) { installed_writer->Write_Snapshot(snapshot); };
     std::atexit(Write_Final_At_Exit);
     Set_Backend(installed_backend);

@@ -351,6 +351,22 @@ TEST_F(Environment_Install, NoColorStartsInMonochrome) {
     }
 }
 
+// A place for the snapshots that cannot be made ends the run at once rather
+// than losing every snapshot of it.
+TEST_F(Environment_Install, UnwritableSnapshotPlaceEndsWithCode2) {
+    for (const std::filesystem::path& place : {dir / "no" / "such" / "all.txt", dir / "keys.txt" / "out/"}) {
+        ASSERT_EXIT(
+            {
+                setenv("KORA_HEADLESS_KEYS", (dir / "keys.txt").c_str(), 1);
+                setenv("KORA_HEADLESS_SNAPSHOTS", place.c_str(), 1);
+                pc::headless::Install_From_Environment();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(2), "cannot write the snapshots to")
+            << place;
+    }
+}
+
 TEST_F(Headless_Test, EnvironmentWithoutKeysInstallsNothing) {
     unsetenv("KORA_HEADLESS_KEYS");
     EXPECT_FALSE(pc::headless::Install_From_Environment());
