@@ -1,5 +1,6 @@
 #include "viewer/viewer_startup.h"
 
+#include "common/help_index.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -18,7 +19,6 @@ namespace {
 
 Viewer_State state;
 
-constexpr unsigned Index_Record_Size = 315;
 constexpr std::size_t Database_Name_Length = 8;
 constexpr std::size_t File_Name_Length = 76;
 constexpr uint16_t Yellow_On_Red = 78;
@@ -54,7 +54,8 @@ void Start_Viewer() {
     toolkit::windows::Framed_Windows().Window_Sounds = false;
     state.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
     state.Search_Count = 0;
-    if (!File_Exists(state.Database_Name + ".NDX") || !File_Exists(state.Database_Name + ".HLP"))
+    if (!File_Exists(helpdb::Index_File_Name(state.Database_Name)) ||
+        !File_Exists(helpdb::Text_File_Name(state.Database_Name)))
         Show_Attention_Box();
     Show_Database_Banner(state.Database_Name);
 }
@@ -74,10 +75,10 @@ void Show_Attention_Box() {
 
 void Show_Database_Banner(const std::string& database_name) {
     pc::Record_File index;
-    if (pc::Open_Records(index, database_name + ".NDX", Index_Record_Size) != 0) return;
+    if (helpdb::Open_Index(index, database_name) != 0) return;
     // The first record is not a topic. An empty index shows 0 rather than
     // wrapping round to 65535.
-    const long records = pc::Record_Count(index);
+    const long records = helpdb::Count_Records(index);
     const uint16_t items = uint16_t(records > 0 ? records - 1 : 0);
     pc::Close_Records(index);
 
