@@ -40,12 +40,6 @@ void Write_Number_Line(std::string_view label, int64_t value) {
 // those characters, so that it shows as the same letters.
 std::string Shown_Name(const std::string& name) { return pc::Utf8_String_To_Cp437(name); }
 
-std::string Upper_Ascii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool Starts_With(const std::string& text, std::string_view prefix) {
     return std::string_view(text).substr(0, prefix.size()) == prefix;
 }
@@ -169,6 +163,13 @@ bool Run_Section(const std::string& line, Source_Reader& source, const std::stri
 }
 
 }  // namespace
+
+std::string Upper_Ascii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
 
 Compile_State& State() {
     static Compile_State state;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/help_index.h"
 
@@ -29,6 +30,9 @@ struct Compile_State {
 
 Compile_State& State();
 void Reset_Compile_State();
+
+// The text with a..z raised to capitals; every other byte as it is.
+std::string Upper_Ascii(std::string_view text);
 
 // Compiles the database (the first parameter, used unchanged). Writes its
 // transcript on pc::Con(); returns when done (exit code 0 in every case the

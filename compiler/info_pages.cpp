@@ -12,13 +12,6 @@ namespace {
 constexpr int Normal_Attribute = 0x07;  // light grey on black
 constexpr int White = 15, Yellow = 14, Reversed = 112;
 
-std::string Upper_Ascii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 void Start_Page() {
     pc::Con().Text_Color(Normal_Attribute & 0x0F);
     pc::Con().Text_Background(Normal_Attribute >> 4);
