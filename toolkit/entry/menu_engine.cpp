@@ -21,8 +21,6 @@ constexpr int Screen_Bytes = 80 * 25 * 2;
 constexpr int Box_Frame_Style = 1;
 constexpr int Max_Cell_Width = 78;  // one cell and the frame fill 80 columns
 
-uint8_t Capital(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? ch - 32 : ch; }
-
 // Visible characters of a color-coded string, escapes skipped.
 std::string Visible_Text(const std::string& coded) {
     std::string visible;
@@ -209,7 +207,7 @@ void Menu_Call::Show_Page_Box(bool first_pass) {
 void Menu_Call::Letter_Search() {
     const auto first_capital = [&](int entry) {
         const std::string visible = Visible_Text(req.Entries[static_cast<std::size_t>(entry - 1)]);
-        return visible.empty() ? uint8_t{0} : Capital(static_cast<uint8_t>(visible[0]));
+        return visible.empty() ? uint8_t{0} : scr::Capital(static_cast<uint8_t>(visible[0]));
     };
     const uint8_t wanted = scr::Keys.Key_Char;
     int& selection = place.Selection;
@@ -280,7 +278,7 @@ void Menu_Call::Move_Bar(int key) {
 
 bool Menu_Call::Pick_Hot_Letter() {
     const uint8_t typed = scr::Keys.Key_Char;
-    for (const uint8_t wanted : {typed, Capital(typed)}) {
+    for (const uint8_t wanted : {typed, scr::Capital(typed)}) {
         for (int cell = 1; cell <= avail; ++cell) {
             if (hot_letters[static_cast<std::size_t>(cell)] != 0 &&
                 hot_letters[static_cast<std::size_t>(cell)] == wanted) {
@@ -302,7 +300,7 @@ bool Menu_Call::Select_Key() {
     switch (code) {
         case scr::Code_Character:
             if (req.Hot_Style == Hot_Letter_Search) {
-                scr::Keys.Key_Char = Capital(scr::Keys.Key_Char);
+                scr::Keys.Key_Char = scr::Capital(scr::Keys.Key_Char);
                 return true;
             }
             return Pick_Hot_Letter();

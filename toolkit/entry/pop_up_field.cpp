@@ -22,8 +22,6 @@ namespace {
 
 constexpr char Blank_First_Choice[] = " \\";
 
-uint8_t Capital(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? ch - 32 : ch; }
-
 // Splits the list at each backslash; false when it holds more choices than
 // Max_Pop_Up_Entries.
 bool Parse_Choices(const std::string& list, std::vector<std::string>& choices) {
@@ -109,7 +107,7 @@ void Choice_Edit::Act_On_Key() {
     uint8_t& code = scr::Keys.Key_Code;
     switch (code) {
         case scr::Code_Character: {
-            const uint8_t typed = Capital(scr::Keys.Key_Char);
+            const uint8_t typed = scr::Capital(scr::Keys.Key_Char);
             scr::Keys.Key_Char = typed;
             if (typed == ' ') {
                 index = static_cast<uint16_t>((index + 1) % Count());

@@ -59,6 +59,11 @@ constexpr uint8_t Code_Cursor_Left = 54;
 constexpr uint8_t Code_Cursor_Right = 55;
 constexpr uint8_t Code_Auto_Pop_Up = 56;
 
+// The capital of a typed letter a..z; every other byte as it is.
+constexpr uint8_t Capital(uint8_t ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
+}
+
 constexpr int Max_Scan_Code = 186;
 constexpr int Labelled_Codes = 23;  // codes 0..22 have a label
 
