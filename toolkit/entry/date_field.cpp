@@ -117,8 +117,13 @@ bool Date_Is_Good(const std::string& Value) {
 
 namespace {
 
+// The codes that leave the field once the date is good; after any other
+// code but Abort the field is edited again.
 bool Date_Check_Exit(uint8_t code) {
-    return code == 11 || code == 48 || (code >= 22 && code <= 30) || (code >= 41 && code <= 44);
+    namespace scr = toolkit::screen;
+    return code == scr::Code_Exit || code == scr::Code_Caught ||
+           (code >= scr::Code_Previous_Field && code <= scr::Code_Next_Field) ||
+           (code >= scr::Code_Scroll_Up && code <= scr::Code_Page_Down);
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ int Field_Row(int First_Row, int Form_Row) {
 namespace {
 
 bool Is_Validated_Exit(uint8_t code) {
-    return code == 11 || code == 48 || code == 52 || code == 53 || (code >= 22 && code <= 30) ||
-           (code >= 37 && code <= 44);
+    return code == scr::Code_Exit || code == scr::Code_Caught || code == scr::Code_Grey_Minus ||
+           code == scr::Code_Grey_Plus || scr::Is_Move_Code(code);
 }
 
 bool All_Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }

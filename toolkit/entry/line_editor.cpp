@@ -48,9 +48,12 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Is_Leaving_Code(uint8_t code) {
+    using namespace toolkit::screen;
     switch (code) {
-    case 1: case 3: case 8: case 11: case 48: case 50: case 52: case 53: return true;
-    default: return (code >= 22 && code <= 30) || (code >= 37 && code <= 44);
+    case Code_Abort: case Code_Clear: case Code_Restore: case Code_Exit: case Code_Caught:
+    case Code_Enter: case Code_Grey_Minus: case Code_Grey_Plus:
+        return true;
+    default: return Is_Move_Code(code);
     }
 }
 

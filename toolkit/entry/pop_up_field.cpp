@@ -56,8 +56,10 @@ struct Choice_Edit {
 
 std::bitset<64> Choice_Edit::Menu_Exits() const {
     std::bitset<64> exits;
-    for (int code : {1, 30, 56}) exits.set(static_cast<std::size_t>(code));
-    for (int code = 22; code <= 28; ++code) exits.set(static_cast<std::size_t>(code));
+    for (int code : {scr::Code_Abort, scr::Code_Next_Field, scr::Code_Auto_Pop_Up})
+        exits.set(static_cast<std::size_t>(code));
+    for (int code = scr::Code_Previous_Field; code <= scr::Code_Move_Down; ++code)
+        exits.set(static_cast<std::size_t>(code));
     if (Pop_Up.Pop_Up_Columns == 1) {
         exits.set(scr::Code_Left);
         exits.set(scr::Code_Right);
@@ -164,7 +166,7 @@ void Choice_Edit::Act_On_Key() {
             done = true;
             break;
         default:
-            done = (code >= 22 && code <= 30) || (code >= 37 && code <= 44);
+            done = scr::Is_Move_Code(code);
             break;
     }
 }

@@ -64,6 +64,13 @@ constexpr uint8_t Capital(uint8_t ch) {
     return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
 }
 
+// Codes that move to another field (22..30) or leave by an arrow, scroll or
+// page key (37..44).
+constexpr bool Is_Move_Code(uint8_t code) {
+    return (code >= Code_Previous_Field && code <= Code_Next_Field) ||
+           (code >= Code_Up && code <= Code_Page_Down);
+}
+
 constexpr int Max_Scan_Code = 186;
 constexpr int Labelled_Codes = 23;  // codes 0..22 have a label
 
