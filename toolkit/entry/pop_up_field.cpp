@@ -192,7 +192,10 @@ void Choice_Edit::Run() {
     scr::Set_Cursor(scr::Screen.Block_Cursor);
 }
 
-// Gets the choices for this call (step 2). False after the too-many notice.
+// Gets the choices for this call from the picture, Pop_Up_List or the last
+// call; a blank first choice is taken out when the field may not be blank
+// and the index is past it.
+// False after the too-many notice.
 bool Get_Choices(uint16_t& index, bool& blank_taken_out) {
     if (Pop_Up.Pop_Up_Source == 2) return true;
     if (Pop_Up.Pop_Up_Source == 0) Pop_Up.Pop_Up_List = Field_Params.Picture;
