@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "toolkit/windows/flash_box.h"
+#include "toolkit/windows/screen_buffer.h"
 
 namespace toolkit::windows {
 
@@ -26,13 +27,11 @@ constexpr uint8_t Key_Alt_D = 32;  // an extended key's scan code; confirms like
 constexpr uint8_t Scan_Left = 75;
 constexpr uint8_t Scan_Right = 77;
 
-uint8_t* Screen_Buffer() {
-    return pc::Segment_Memory(Display_Is_Monochrome() ? pc::Mono_Segment : pc::Color_Segment);
+uint16_t Screen_Segment() {
+    return Display_Is_Monochrome() ? pc::Mono_Segment : pc::Color_Segment;
 }
 
-std::size_t Screen_Buffer_Size() {
-    return Display_Is_Monochrome() ? pc::Mono_Buffer_Size : pc::Color_Buffer_Size;
-}
+uint8_t* Screen_Buffer() { return pc::Segment_Memory(Screen_Segment()); }
 
 uint8_t Raise(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? ch - 32 : ch; }
 
@@ -58,7 +57,7 @@ void Save_Screen() {
     state.saved_x = pc::Con().WhereX();
     state.saved_y = pc::Con().WhereY();
     // The save copies a fixed 8000 bytes, or the whole buffer when it is smaller.
-    const std::size_t bytes = std::min(Choice_Save_Bytes, Screen_Buffer_Size());
+    const std::size_t bytes = std::min(Choice_Save_Bytes, Screen_Buffer_Size(Screen_Segment()));
     state.save_area.assign(Screen_Buffer(), Screen_Buffer() + bytes);
     Full_Screen_Window();
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/video.h"
+#include "toolkit/windows/screen_buffer.h"
 
 namespace toolkit::windows {
 
@@ -11,18 +12,7 @@ namespace {
 
 Fast_Write_State state;
 
-std::size_t Buffer_Size() {
-    return state.segment == pc::Mono_Segment ? pc::Mono_Buffer_Size : pc::Color_Buffer_Size;
-}
-
 long Cell_Offset(int x, int y) { return long(y - 1) * 160 + long(x - 1) * 2; }
-
-void Wait_For_Retrace() {
-    uint8_t status = pc::Read_Status_Port();
-    if (status & 0x08) return;
-    while ((status & 0x09) == 0x01) status = pc::Read_Status_Port();
-    while ((status & 0x09) == 0) status = pc::Read_Status_Port();
-}
 
 // On an adapter that snows, each cell is stored during a retrace.
 void Cell_Ready() {
@@ -31,7 +21,7 @@ void Cell_Ready() {
 
 // Stores one byte of a cell; offsets outside the buffer are dropped.
 void Store(long offset, uint8_t value) {
-    if (offset < 0 || std::size_t(offset) >= Buffer_Size()) return;
+    if (offset < 0 || std::size_t(offset) >= Screen_Buffer_Size(state.segment)) return;
     pc::Segment_Memory(state.segment)[offset] = value;
 }
 

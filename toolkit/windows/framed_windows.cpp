@@ -8,6 +8,7 @@
 #include "platform/program.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "toolkit/windows/screen_buffer.h"
 
 namespace toolkit::windows {
 
@@ -26,18 +27,7 @@ constexpr std::array<Frame_Style, 5> Standard_Styles{{
 enum Frame_Part { Top_Left, Top_Right, Bottom_Left, Bottom_Right, Horizontal, Vertical,
                   Title_Left, Title_Right };
 
-std::size_t Buffer_Size(uint16_t segment) {
-    return segment == pc::Mono_Segment ? pc::Mono_Buffer_Size : pc::Color_Buffer_Size;
-}
-
 // On an adapter that snows, a cell may only be moved during a retrace.
-void Wait_For_Retrace() {
-    uint8_t status = pc::Read_Status_Port();
-    if (status & 0x08) return;                                       // vertical retrace
-    while ((status & 0x09) == 0x01) status = pc::Read_Status_Port();  // let this one end
-    while ((status & 0x09) == 0) status = pc::Read_Status_Port();     // wait for the next
-}
-
 void Copy_Cells(uint8_t* to, const uint8_t* from, std::size_t cells) {
     if (!pc::Con().Check_Snow) {
         std::memmove(to, from, cells * 2);
@@ -54,7 +44,7 @@ void Copy_Cells(uint8_t* to, const uint8_t* from, std::size_t cells) {
 // row at a time. Cells that would lie outside the screen buffer are skipped.
 void Transfer(Window_Entry& entry, bool to_screen) {
     uint8_t* screen = pc::Segment_Memory(state.segment);
-    const std::size_t limit = Buffer_Size(state.segment);
+    const std::size_t limit = Screen_Buffer_Size(state.segment);
     const std::size_t width = uint8_t(entry.right - entry.left + 1);
     std::size_t saved = 0;
     for (int row = entry.top; row <= entry.bottom && saved < entry.save_area.size(); ++row) {
