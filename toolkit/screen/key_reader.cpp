@@ -151,9 +151,7 @@ void Get_Key() {
     const uint8_t scan = Wait_For_Key_Scan();
     const bool keypad = scan == Grey_Minus_Scan || scan == Grey_Plus_Scan;
 
-    Keys.Key_Char = pc::Read_Key();
-    if (Keys.Key_Char == 0) {
-        Keys.Key_Char = pc::Read_Key();
+    if (Read_Whole_Key()) {
         Keys.Key_Code = Extended_Code(Keys.Key_Char);
     } else if (Keys.Key_Char == Ctrl_Q) {
         const bool extended = Read_Whole_Key();
