@@ -238,56 +238,66 @@ private:
                       rec);
             Store(j, rec.Text);
             Draw(true);
-            uint8_t& code = scr::Keys.Key_Code;
-            if (code == scr::Code_Character) {
-                if (j < Last()) {
-                    ++j;
-                    code = scr::Code_None;
-                } else {
-                    code = scr::Code_Next_Field;
-                }
-            }
-            switch (code) {
-            case scr::Code_Enter: done = Finish_If_Valid(scr::Code_Next_Field); break;
-            case scr::Code_Cursor_Left:
-                if (j > 1)
-                    --j;
-                else
-                    done = Finish_If_Valid(scr::Code_Previous_Field);
-                break;
-            case scr::Code_Cursor_Right:
-                if (j < Last())
-                    ++j;
-                else
-                    done = Finish_If_Valid(scr::Code_Next_Field);
-                break;
-            case scr::Code_Backspace: {
-                --j;
-                value_[static_cast<std::size_t>(Sub(j).Start + Sub(j).Width - 2)] = ' ';
-                Draw(true);
-                break;
-            }
-            case scr::Code_Abort:
-                if (!confirm_ || Confirm_Abort()) {
-                    done = true;
-                    value_ = entry_value_;
-                }
-                break;
-            case scr::Code_Restore:
-                value_ = entry_value_;
-                Draw(true);
-                j = 1;
-                break;
-            case scr::Code_Clear:
-                value_ = Several() ? blanks_ : std::string();
-                Draw(true);
-                j = 1;
-                break;
-            default:
-                if (Is_Validated_Exit(code)) done = Finish_If_Valid(code);
-                break;
+            done = Act_On_Code(j);
+        }
+    }
+
+    // Acts on the code that ended the line editor in subfield j, moving j
+    // when editing goes on elsewhere; true when the field is done.
+    bool Act_On_Code(int& j) {
+        bool done = false;
+        uint8_t& code = scr::Keys.Key_Code;
+        // Typing filled the subfield: on to the next one, or out of the field
+        // after the last.
+        if (code == scr::Code_Character) {
+            if (j < Last()) {
+                ++j;
+                code = scr::Code_None;
+            } else {
+                code = scr::Code_Next_Field;
             }
         }
+        switch (code) {
+        case scr::Code_Enter: done = Finish_If_Valid(scr::Code_Next_Field); break;
+        case scr::Code_Cursor_Left:
+            if (j > 1)
+                --j;
+            else
+                done = Finish_If_Valid(scr::Code_Previous_Field);
+            break;
+        case scr::Code_Cursor_Right:
+            if (j < Last())
+                ++j;
+            else
+                done = Finish_If_Valid(scr::Code_Next_Field);
+            break;
+        case scr::Code_Backspace: {
+            --j;
+            value_[static_cast<std::size_t>(Sub(j).Start + Sub(j).Width - 2)] = ' ';
+            Draw(true);
+            break;
+        }
+        case scr::Code_Abort:
+            if (!confirm_ || Confirm_Abort()) {
+                done = true;
+                value_ = entry_value_;
+            }
+            break;
+        case scr::Code_Restore:
+            value_ = entry_value_;
+            Draw(true);
+            j = 1;
+            break;
+        case scr::Code_Clear:
+            value_ = Several() ? blanks_ : std::string();
+            Draw(true);
+            j = 1;
+            break;
+        default:
+            if (Is_Validated_Exit(code)) done = Finish_If_Valid(code);
+            break;
+        }
+        return done;
     }
 
     std::string& value_;

@@ -50,6 +50,7 @@ struct Choice_Edit {
     std::bitset<64> Menu_Exits() const;
     void Run_Menu();
     void Read_Key();
+    void Take_Character();
     void Act_On_Key();
     void Run();
 };
@@ -105,29 +106,35 @@ void Choice_Edit::Read_Key() {
     scr::Get_Key();
 }
 
+// Space steps to the next choice; a selection letter picks its choice and
+// leaves the field.
+void Choice_Edit::Take_Character() {
+    uint8_t& code = scr::Keys.Key_Code;
+    const uint8_t typed = scr::Capital(scr::Keys.Key_Char);
+    scr::Keys.Key_Char = typed;
+    if (typed == ' ') {
+        index = static_cast<uint16_t>((index + 1) % Count());
+        if (Field_Params.Space_Returns) {
+            code = scr::Code_Same_Field;
+            done = true;
+        }
+        return;
+    }
+    const std::size_t place_in_letters = Pop_Up.Pop_Up_Letters.find(static_cast<char>(typed));
+    // A letter beyond the last choice picks nothing.
+    if (place_in_letters != std::string::npos && static_cast<int>(place_in_letters) < Count()) {
+        index = static_cast<uint16_t>(place_in_letters);
+        code = scr::Code_Next_Field;
+        done = true;
+    }
+}
+
 void Choice_Edit::Act_On_Key() {
     uint8_t& code = scr::Keys.Key_Code;
     switch (code) {
-        case scr::Code_Character: {
-            const uint8_t typed = scr::Capital(scr::Keys.Key_Char);
-            scr::Keys.Key_Char = typed;
-            if (typed == ' ') {
-                index = static_cast<uint16_t>((index + 1) % Count());
-                if (Field_Params.Space_Returns) {
-                    code = scr::Code_Same_Field;
-                    done = true;
-                }
-                break;
-            }
-            const std::size_t place_in_letters = Pop_Up.Pop_Up_Letters.find(static_cast<char>(typed));
-            // A letter beyond the last choice picks nothing.
-            if (place_in_letters != std::string::npos && static_cast<int>(place_in_letters) < Count()) {
-                index = static_cast<uint16_t>(place_in_letters);
-                code = scr::Code_Next_Field;
-                done = true;
-            }
+        case scr::Code_Character:
+            Take_Character();
             break;
-        }
         case scr::Code_Auto_Pop_Up:
             if (!menu_open) {
                 Pop_Up.Auto_Menus = true;
