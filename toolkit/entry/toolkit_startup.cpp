@@ -51,8 +51,8 @@ void Toolkit_Startup() {
     scr::Reset_Output();
     scr::Video_Setup();
     scr::Set_Cursor(scr::Screen.Block_Cursor);
-    scr::View.Status_Attr = scr::Screen.Palette[77];
-    scr::View.Status_Hilite_Attr = scr::Screen.Palette[78];
+    scr::View.Status_Attr = scr::Screen.Palette[scr::Message_Text_Entry];
+    scr::View.Status_Hilite_Attr = scr::Screen.Palette[scr::Message_Hilite_Entry];
     Reset_Pop_Up();
     scr::Build_Key_Rows({2, 3, 4});
     Refer_To_Settings_Block();

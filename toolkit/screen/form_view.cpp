@@ -1,5 +1,7 @@
 #include "toolkit/screen/form_view.h"
 
+#include "toolkit/screen/messages.h"
+#include "toolkit/screen/settings_block.h"
 #include "toolkit/screen/video_access.h"
 
 namespace toolkit::screen {
@@ -9,8 +11,8 @@ namespace {
 View_Block Initial_View() {
     View_Block view;
     view.Attr_Map = Identity_Map;
-    view.Status_Attr = Palette_Table_Entry(Palette_Table::Color, 77);
-    view.Status_Hilite_Attr = Palette_Table_Entry(Palette_Table::Color, 78);
+    view.Status_Attr = Palette_Table_Entry(Palette_Table::Color, Message_Text_Entry);
+    view.Status_Hilite_Attr = Palette_Table_Entry(Palette_Table::Color, Message_Hilite_Entry);
     return view;
 }
 

@@ -27,8 +27,6 @@ constexpr std::size_t Cut_Length = 39;
 constexpr int Box_Rows = 3;
 constexpr unsigned Beep_Hz = 80;
 constexpr uint8_t Notice_Attr = 0x4F;
-constexpr int Message_Text_Entry = 77;
-constexpr int Message_Hilite_Entry = 78;
 
 const std::string Placeholder = "\0\0"s;
 const std::string Yes_No_Suffix = " ("s + Placeholder + "Y" + Placeholder + "/" + Placeholder +

@@ -18,6 +18,11 @@ constexpr int Msg_Notice = 4;
 constexpr int Msg_Select = 5;
 constexpr int Msg_Select_Esc = 6;
 
+// Colour roles of the message line's text and highlight; the status line
+// starts from them.
+constexpr int Message_Text_Entry = 77;
+constexpr int Message_Hilite_Entry = 78;
+
 constexpr std::size_t Message_Capacity = 160;
 constexpr std::size_t Answer_Keys_Capacity = 5;
 
