@@ -65,6 +65,8 @@ public:
 private:
     void Prepare();
     void Show_Page_Box(bool first_pass);
+    std::vector<std::string> Page_Rows(int visible_rows);
+    void Point_View_At_Box();
     std::string Cell_Text(int cell, uint8_t& hot) const;
     std::string Page_Indicator() const;
     bool Page_Loop_Step(bool first_pass);  // true when the menu ends
@@ -166,12 +168,9 @@ std::string Menu_Call::Page_Indicator() const {
     return "";
 }
 
-void Menu_Call::Show_Page_Box(bool first_pass) {
-    const int cols_used = std::min(avail, cols_shown);
-    rows_used = (avail - 1) / cols_used + 1;
-    const int visible_rows = First == 1 ? rows_used : Menu_Page_Rows;
-    box_height = visible_rows + 2;
-
+// The page's rows of cells, each padded to the cell width, and the page's
+// hot letters by cell.
+std::vector<std::string> Menu_Call::Page_Rows(int visible_rows) {
     std::vector<std::string> rows(static_cast<std::size_t>(visible_rows));
     hot_letters.assign(static_cast<std::size_t>(visible_rows * cols) + 1, 0);
     for (int r = 1; r <= visible_rows; ++r) {
@@ -185,6 +184,16 @@ void Menu_Call::Show_Page_Box(bool first_pass) {
             row += text + std::string(static_cast<std::size_t>(std::max(0, pad)), ' ');
         }
     }
+    return rows;
+}
+
+void Menu_Call::Show_Page_Box(bool first_pass) {
+    const int cols_used = std::min(avail, cols_shown);
+    rows_used = (avail - 1) / cols_used + 1;
+    const int visible_rows = First == 1 ? rows_used : Menu_Page_Rows;
+    box_height = visible_rows + 2;
+
+    const std::vector<std::string> rows = Page_Rows(visible_rows);
     int16_t width = static_cast<int16_t>(box_width);
     uint16_t size = 0;
     scr::Build_Box_Image(rows, Box_Frame_Style, ' ', req.Frame_Attr, req.Text_Attr, "",
@@ -192,7 +201,11 @@ void Menu_Call::Show_Page_Box(bool first_pass) {
     if (first_pass)
         scr::Place_Box(box_height, box_width, 24, 80, 1, 1, req.Row, req.Column, req.Width,
                        place.Box_Row, place.Box_Col);
+    Point_View_At_Box();
+}
 
+// The view shows the whole box image at the box's place.
+void Menu_Call::Point_View_At_Box() {
     scr::View.View_Top = static_cast<int16_t>(place.Box_Row);
     scr::View.View_Left = static_cast<int16_t>(place.Box_Col);
     scr::View.Image_Width = static_cast<int16_t>(box_width);
