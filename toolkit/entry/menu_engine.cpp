@@ -70,6 +70,7 @@ private:
     std::string Cell_Text(int cell, uint8_t& hot) const;
     std::string Page_Indicator() const;
     bool Page_Loop_Step(bool first_pass);  // true when the menu ends
+    void Turn_Page(uint8_t code);
     void Letter_Search();
     void Menu_Select();
     bool Select_Key();      // true when Menu_Select is done
@@ -256,6 +257,13 @@ bool Menu_Call::Page_Loop_Step(bool first_pass) {
     if (req.Exits.test(code) || code == scr::Code_Exit || code == scr::Code_Caught ||
         code == scr::Code_Enter)
         return true;
+    Turn_Page(code);
+    return false;
+}
+
+// Where the next pass starts: Delta for a row or page key, or the entry a
+// typed letter finds.
+void Menu_Call::Turn_Page(uint8_t code) {
     switch (code) {
         case scr::Code_Character:
             Letter_Search();
@@ -275,7 +283,6 @@ bool Menu_Call::Page_Loop_Step(bool first_pass) {
         default:
             break;
     }
-    return false;
 }
 
 void Menu_Call::Move_Bar(int key) {
