@@ -21,15 +21,16 @@ public:
 
     void Run() {
         Lay_Out();
-        Draw_Box(left_, top_, right_, bottom_, set().Box_Fg, set().Box_Bg, set().Box_Style);
-        Clear_Area(left_ + 1, top_ + 1, right_ - 1, bottom_ - 1, set().Normal_Fg,
-                   set().Normal_Bg);
+        Draw_Box(left_, top_, right_, bottom_, settings().Box_Fg, settings().Box_Bg,
+                 settings().Box_Style);
+        Clear_Area(left_ + 1, top_ + 1, right_ - 1, bottom_ - 1, settings().Normal_Fg,
+                   settings().Normal_Bg);
         Draw_Page();
         bool done = false;
         uint8_t key = 0;
         while (!done) {
             key = Get_Input_Key();
-            set().Key_Hook(key, uint8_t(at_.current));
+            settings().Key_Hook(key, uint8_t(at_.current));
             done = Handle(key);
         }
         state.Pick_Last_Key = key;
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    static Pick_Settings& set() { return state.settings; }
+    static Pick_Settings& settings() { return state.settings; }
 
     std::string Item(int i) const {
         const uint8_t* item = items_ + stride_ * std::size_t(i - 1);
@@ -47,26 +48,26 @@ private:
     }
 
     void Lay_Out() {
-        width_ = set().Item_Width;
+        width_ = settings().Item_Width;
         if (width_ == 0) {
             std::size_t longest = 0;
             for (int i = 1; i <= n_; ++i) longest = std::max(longest, Item(i).size());
             width_ = int(longest) + 1;
         }
-        rows_ = set().Visible_Rows != 0 ? set().Visible_Rows : 10;
+        rows_ = settings().Visible_Rows != 0 ? settings().Visible_Rows : 10;
         rows_ = std::min(rows_, n_);
-        const int position = set().Horizontal_Position;
+        const int position = settings().Horizontal_Position;
         if (position == 0) {
             left_ = (80 - (width_ + 6)) / 2;
             right_ = left_ + width_ + 5;
-        } else if (set().Position_Is_Left_Edge) {
+        } else if (settings().Position_Is_Left_Edge) {
             left_ = position;
             right_ = left_ + width_ + 5;
         } else {
             right_ = position;
             left_ = right_ - (width_ + 5);
         }
-        top_ = set().Top_Row != 0 ? set().Top_Row : 7;
+        top_ = settings().Top_Row != 0 ? settings().Top_Row : 7;
         const int screen_rows = Input_Keys().Screen_Rows;
         if (top_ + rows_ + 1 > screen_rows) {
             bottom_ = screen_rows;
@@ -78,25 +79,25 @@ private:
     }
 
     void Draw_Item(int i, bool bar) {
-        const uint8_t mark = tagged_[std::size_t(i)] ? set().Tag_Mark : ' ';
+        const uint8_t mark = tagged_[std::size_t(i)] ? settings().Tag_Mark : ' ';
         std::string line;
-        line += char(bar ? set().Left_Marker : ' ');
+        line += char(bar ? settings().Left_Marker : ' ');
         line += char(mark);
         line += ' ';
         line += Fit_Text(Item(i), uint8_t(width_), ' ');
-        line += char(bar ? set().Right_Marker : ' ');
-        const uint8_t attr = bar ? Make_Attr(set().Bar_Fg, set().Bar_Bg)
-                                 : Make_Attr(set().Normal_Fg, set().Normal_Bg);
+        line += char(bar ? settings().Right_Marker : ' ');
+        const uint8_t attr = bar ? Make_Attr(settings().Bar_Fg, settings().Bar_Bg)
+                                 : Make_Attr(settings().Normal_Fg, settings().Normal_Bg);
         Fast_Write(uint8_t(left_ + 1), uint8_t(top_ + 1 + (i - at_.top)), attr, line);
     }
 
     void Draw_Arrow(int row, bool shown, uint8_t arrow) {
         if (shown)
-            Fast_Write(uint8_t(right_), uint8_t(row), Make_Attr(set().Box_Fg, set().Box_Bg),
+            Fast_Write(uint8_t(right_), uint8_t(row), Make_Attr(settings().Box_Fg, settings().Box_Bg),
                        std::string(1, char(arrow)));
         else
-            Draw_Side(uint8_t(right_), uint8_t(row), uint8_t(row), set().Box_Fg, set().Box_Bg,
-                      uint8_t(set().Box_Style));
+            Draw_Side(uint8_t(right_), uint8_t(row), uint8_t(row), settings().Box_Fg,
+                      settings().Box_Bg, uint8_t(settings().Box_Style));
     }
 
     void Draw_Page() {
@@ -151,9 +152,9 @@ private:
 
     // True when the key ends the list.
     bool Handle(uint8_t key) {
-        if (set().Exit_Keys.test(key)) return true;
+        if (settings().Exit_Keys.test(key)) return true;
         if (key == 0) return false;
-        if (set().Tag_Keys.test(key) && set().Tagging_Allowed) {
+        if (settings().Tag_Keys.test(key) && settings().Tagging_Allowed) {
             tagged_[std::size_t(at_.current)] = !tagged_[std::size_t(at_.current)];
             Draw_Item(at_.current, true);
             return false;
@@ -162,7 +163,7 @@ private:
         switch (key) {
         case 27:
         case Key_Mouse_Right_Button:
-            return set().Esc_Allowed;
+            return settings().Esc_Allowed;
         case Key_Down:
         case Key_Mouse_Down:
             Down(key);
