@@ -43,6 +43,8 @@ constexpr uint8_t Name_Normal_Attr = 0x1E;
 constexpr uint8_t Name_Edit_Attr = 0x0F;
 constexpr uint8_t Around_Form_Attr = 30;  // yellow on blue
 constexpr std::string_view Choice_Picture = "AND\\OR";
+constexpr int Name_Field = 1;               // the database name, in colours of its own
+constexpr int Application_Logic_Field = 8;  // field 9 is the keyword logic
 
 const std::array<Form_Field, Form_Fields> Fields = {{
     {2, 35, Field_Kind::Text, 8, true,
@@ -83,8 +85,8 @@ void Describe_Field(int number) {
     te::Field_Params_Record& params = te::Field_Params;
     params.Row = static_cast<int16_t>(te::Field_Row(1, field.form_row));
     params.Column = static_cast<int16_t>(field.column);
-    params.Normal_Attr = number == 1 ? Name_Normal_Attr : Field_Normal_Attr;
-    params.Edit_Attr = number == 1 ? Name_Edit_Attr : Field_Edit_Attr;
+    params.Normal_Attr = number == Name_Field ? Name_Normal_Attr : Field_Normal_Attr;
+    params.Edit_Attr = number == Name_Field ? Name_Edit_Attr : Field_Edit_Attr;
     params.Auto_Exit = field.auto_exit;
     params.Prompt = std::string(field.prompt);
     if (field.kind == Field_Kind::Text) params.Picture = Plain_Picture(field.cells);
@@ -97,7 +99,8 @@ void Run_Field(int number, const Field_Targets& targets) {
     case Field_Kind::Text: te::Edit_Text(*targets.text[number]); break;
     case Field_Kind::Date: te::Edit_Date(*targets.text[number]); break;
     case Field_Kind::Choice:
-        te::Edit_Choice(number == 8 ? *targets.application_choice : *targets.keyword_choice);
+        te::Edit_Choice(number == Application_Logic_Field ? *targets.application_choice
+                                                          : *targets.keyword_choice);
         break;
     }
 }
