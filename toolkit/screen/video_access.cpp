@@ -17,15 +17,14 @@ constexpr uint8_t Retrace_Bit = 0x08;
 
 std::function<void(uint16_t)> Piece_Observer;
 
-void Load_Palette(Palette_Table table) {
+void Load_Palette(Screen_State& state, Palette_Table table) {
     for (int entry = 1; entry <= Palette_Entries; ++entry)
-        Screen.Palette[entry] = Palette_Table_Entry(table, entry);
+        state.Palette[entry] = Palette_Table_Entry(table, entry);
 }
 
 Screen_State Initial_Screen() {
     Screen_State state;
-    for (int entry = 1; entry <= Palette_Entries; ++entry)
-        state.Palette[entry] = Palette_Table_Entry(Palette_Table::Color, entry);
+    Load_Palette(state, Palette_Table::Color);
     return state;
 }
 
@@ -148,8 +147,8 @@ void Video_Setup() {
     Screen.Screen_Ofs = 0;
     if (Screen.Video_Mode != Screen.Start_Mode) pc::Con().Text_Mode(Screen.Video_Mode);
 
-    if (Screen.Video_Mode == 2) Load_Palette(Palette_Table::BW);
-    if (Screen.Video_Mode == 7) Load_Palette(Palette_Table::Mono);
+    if (Screen.Video_Mode == 2) Load_Palette(Screen, Palette_Table::BW);
+    if (Screen.Video_Mode == 7) Load_Palette(Screen, Palette_Table::Mono);
 
     pc::Con().Check_Snow = Snow_Guard();
     Screen.Normal_Cursor = underline;
