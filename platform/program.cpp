@@ -24,17 +24,21 @@ Program_State& State() {
 }
 
 // Runs every step once, newest first. A step that halts in turn only ends
-// its own part of the chain; the rest still runs.
-void Run_Exit_Chain() {
+// its own part of the chain; the rest still runs. Returns code, or the code
+// of a step that failed when code is 0, so that a failure at the very end
+// (the last flush of a listing onto a full disk) is not reported as success.
+int Run_Exit_Chain(int code = 0) {
     auto& chain = State().exit_chain;
     while (!chain.empty()) {
         std::function<void()> step = std::move(chain.back());
         chain.pop_back();
         try {
             step();
-        } catch (const Program_Halt&) {
+        } catch (const Program_Halt& halt) {
+            if (code == 0) code = halt.code;
         }
     }
+    return code;
 }
 
 [[noreturn]] void Unwind(int code) {
@@ -75,10 +79,7 @@ void Push_Exit_Step(std::function<void()> step) {
     State().exit_chain.push_back(std::move(step));
 }
 
-void Halt(int code) {
-    Run_Exit_Chain();
-    Unwind(code);
-}
+void Halt(int code) { Unwind(Run_Exit_Chain(code)); }
 
 const char* Run_Time_Error_Text(int number) {
     switch (number) {
@@ -137,7 +138,7 @@ int Run_Program(int argc, char** argv, const std::function<void()>& body) {
     int code = 0;
     try {
         body();
-        Run_Exit_Chain();
+        code = Run_Exit_Chain();
     } catch (const Program_Halt& halt) {
         code = halt.code;
     } catch (...) {

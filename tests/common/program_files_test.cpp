@@ -53,6 +53,27 @@ TEST_F(Program_Environment, ExitChainRunsNewestFirstExactlyOnce) {
     }
 }
 
+// A step that fails at the end (the dump's last flush onto a full disk)
+// decides the exit code; the steps after it still run.
+TEST_F(Program_Environment, AnExitStepThatFailsGivesTheExitCode) {
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Ending endings[] = {{"normal end", [] {}}, {"halt 0", [] { pc::Halt(0); }}};
+    for (const Ending& ending : endings) {
+        std::string order;
+        auto run = Run_With_Params({}, [&] {
+            pc::Push_Exit_Step([&] { order += "1"; });
+            pc::Push_Exit_Step([] { pc::Run_Time_Error(101); });
+            ending.end();
+        });
+        EXPECT_EQ(run.code, 101) << ending.name;
+        EXPECT_EQ(run.err, "Runtime error 101: disk write error\n") << ending.name;
+        EXPECT_EQ(order, "1") << ending.name;
+    }
+}
+
 TEST_F(Program_Environment, RunTimeErrorReportsAfterTheExitChain) {
     struct Report {
         int number;

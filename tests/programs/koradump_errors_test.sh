@@ -34,6 +34,15 @@ code=$?
 [ "$(grep -c '^[0-9]*:' out.txt)" = 3 ] || fail "the three whole records are listed"
 grep -q '^3:One' out.txt || fail "record 3 listed"
 
+# A listing that cannot be written is a write error, also when the failure
+# comes with the last block, written as the program ends.
+if [ -w /dev/full ]; then
+    "$bin/koradump" DB >/dev/full 2>err.txt
+    code=$?
+    [ "$code" = 101 ] || fail "listing onto a full disk exit code $code"
+    [ "$(cat err.txt)" = "Runtime error 101: disk write error" ] || fail "full disk report: $(cat err.txt)"
+fi
+
 "$bin/koramake" no/such/folder/DB >out.txt 2>err.txt
 code=$?
 [ "$code" = 3 ] || fail "uncreatable database exit code $code"
