@@ -22,6 +22,12 @@ public:
     // ends the program through Halt when the script is used up.
     virtual void Wait_Input(int timeout_ms) = 0;
 
+    // Takes input that has already arrived, without waiting, as a PC's
+    // interrupts would have: the mouse driver's state is read as it is now.
+    // Script input comes only with the waits, so a headless backend has
+    // nothing to take here.
+    virtual void Poll_Input() {}
+
     // Pause for ms milliseconds (virtual time in the headless backend).
     virtual void Sleep(unsigned ms) = 0;
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
+
 namespace pc {
 
 namespace {
@@ -53,6 +55,10 @@ uint16_t Mouse_Reset() {
 }
 
 void Mouse_Status(uint8_t& buttons, int& x, int& y) {
+    // A button let go while the program was busy (in a delay, say) counts
+    // at once; otherwise a loop that repeats while a button is held would
+    // never see it released.
+    if (mouse.installed) Current_Backend().Poll_Input();
     buttons = mouse.installed ? mouse.buttons : 0;
     x = mouse.x;
     y = mouse.y;

@@ -363,6 +363,8 @@ public:
         }
     }
 
+    void Poll_Input() override { Wait_Input(0); }
+
     // Waits on the terminal too (for no input: keys stay queued), so that a
     // hang-up ends the pause and the program at once.
     void Sleep(unsigned ms) override {

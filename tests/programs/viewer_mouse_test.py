@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""The mouse in koralook's pick list on a pseudo-terminal: a left click
+(pressed and let go) or a left button held for a while and then let go
+leaves the list working, so Esc still leaves it; the right button opens
+the topic under the bar."""
+import os
+import sys
+import tempfile
+import shutil
+
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from koralook_pty import Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
+
+failures = []
+LEFT_DOWN, LEFT_UP = b"\x1b[<0;40;13M", b"\x1b[<0;40;13m"
+RIGHT_DOWN, RIGHT_UP = b"\x1b[<2;40;13M", b"\x1b[<2;40;13m"
+TOPIC_FRAME = "\u2554".encode()  # the topic window's double corner
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def to_list(s):
+    s.key(b"x", 0.3)
+    mark = s.key(b"\rKORAMAKE\r\rFORMAT\x1b", 0.5)
+    return s.wait_for(b"Writing a .RAW topic fil", mark)
+
+
+# name, how long the left button is held down on the list
+CASES = [("left click", 0.1), ("left button held", 0.7)]
+
+
+def main():
+    koralook, koramake = find_program("koralook"), find_program("koramake")
+    workdir = tempfile.mkdtemp()
+    try:
+        compile_sample(koramake, workdir)
+        for name, held in CASES:
+            s = Viewer_Session(koralook, workdir, "SAMPLE")
+            try:
+                check(s.started() and to_list(s), f"{name}: the pick list is not shown")
+                s.key(LEFT_DOWN, held)
+                s.key(LEFT_UP, 0.3)
+                mark = s.key(b"\x1b", 0.3)
+                if not s.wait_for(b"Quit to DOS?", mark):
+                    check(False, f"{name}: Esc no longer leaves the list")
+                    continue
+                s.key(b"\x1b[C\r")  # YES
+                check(s.finish(), f"{name}: the viewer did not end")
+                for fault in given_back_faults(s, 0):
+                    check(False, f"{name}: {fault}")
+            finally:
+                s.kill()
+
+        s = Viewer_Session(koralook, workdir, "SAMPLE")
+        try:
+            check(s.started() and to_list(s), "right button: the pick list is not shown")
+            mark = s.key(RIGHT_DOWN, 0.1)
+            s.key(RIGHT_UP, 0.5)
+            check(s.wait_for(TOPIC_FRAME, mark), "right button: no topic window")
+            s.key(b"x", 0.3)  # closes the topic
+            mark = s.key(b"\x1b", 0.3)
+            check(s.wait_for(b"Quit to DOS?", mark), "right button: Esc no longer leaves the list")
+        finally:
+            s.kill()
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} failure(s)")
+        return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
