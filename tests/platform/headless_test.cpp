@@ -258,6 +258,29 @@ TEST_F(Headless_Test, MouseItemsReachTheDriver) {
     EXPECT_EQ(pc::Mouse_Press_Count(0), 1u);
 }
 
+// A script that ends with a button down would otherwise hold it for good,
+// and a loop that repeats while a button is held (the pick list's) would
+// never wait for input again, so the run would never end.
+TEST_F(Headless_Test, AButtonHeldAtTheScriptsEndIsReleasedAtTheNextDelay) {
+    struct Case {
+        const char* script;
+        uint8_t held_after_delay;
+    };
+    const Case cases[] = {{"mouse 40 13 left", 0}, {"mouse 40 13 right Enter", pc::Right_Button}};
+    for (const Case& c : cases) {
+        pc::Reset_Mouse();
+        Headless_Backend backend(c.script);
+        pc::headless::Scoped_Backend installed(backend);
+        backend.Wait_Input(-1);
+        pc::Delay(200);
+        uint8_t buttons = 0;
+        int x = 0, y = 0;
+        pc::Mouse_Status(buttons, x, y);
+        EXPECT_EQ(buttons, c.held_after_delay) << c.script;
+        EXPECT_EQ(pc::Mouse_Press_Count(0) + pc::Mouse_Press_Count(1), 1u) << c.script << ": the press still counts";
+    }
+}
+
 TEST_F(Headless_Test, FullKeyboardDropsAndCounts) {
     std::ostringstream script;
     script << "Enter*" << pc::Keyboard_Capacity + 4;
