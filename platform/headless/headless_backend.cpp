@@ -80,10 +80,13 @@ void Headless_Backend::Take_Snapshot(const std::string& name) {
 void Headless_Backend::Sleep(unsigned ms) {
     sound_log.push_back({Sound_Event::Kind::Sleep, clock_ms, ms});
     clock_ms += ms;
-    // Once the script is used up nobody holds a button: a program that
-    // repeats while one is held (and so never waits for input) would
-    // otherwise never reach the script's end.
-    if (next_item >= items.size() && mouse_buttons != 0) {
+    // A program that repeats while a button is held never waits for input,
+    // so the hand that holds it acts during the pause: the script's next
+    // mouse item comes now, and once the script is used up the button is let go.
+    if (mouse_buttons == 0) return;
+    if (next_item < items.size() && items[next_item].kind == Script_Item::Kind::Mouse) {
+        Deliver(items[next_item++]);
+    } else if (next_item >= items.size()) {
         mouse_buttons = 0;
         Mouse_Report(mouse_col - 1, mouse_row - 1, 0, 0);
     }

@@ -258,15 +258,19 @@ TEST_F(Headless_Test, MouseItemsReachTheDriver) {
     EXPECT_EQ(pc::Mouse_Press_Count(0), 1u);
 }
 
-// A script that ends with a button down would otherwise hold it for good,
-// and a loop that repeats while a button is held (the pick list's) would
-// never wait for input again, so the run would never end.
-TEST_F(Headless_Test, AButtonHeldAtTheScriptsEndIsReleasedAtTheNextDelay) {
+// A loop that repeats while a button is held (the pick list's) never waits
+// for input again, so the hand acts during its pauses: the script's next
+// mouse item arrives then, and at the script's end the button is let go.
+TEST_F(Headless_Test, AHeldButtonChangesDuringTheNextDelay) {
     struct Case {
         const char* script;
         uint8_t held_after_delay;
+        unsigned presses;
     };
-    const Case cases[] = {{"mouse 40 13 left", 0}, {"mouse 40 13 right Enter", pc::Right_Button}};
+    const Case cases[] = {{"mouse 40 13 left", 0, 1},
+                          {"mouse 40 13 right Enter", pc::Right_Button, 1},
+                          {"mouse 40 13 left mouse 40 13 none Esc", 0, 1},
+                          {"mouse 40 13 left mouse 40 13 right", pc::Right_Button, 2}};
     for (const Case& c : cases) {
         pc::Reset_Mouse();
         Headless_Backend backend(c.script);
@@ -277,7 +281,7 @@ TEST_F(Headless_Test, AButtonHeldAtTheScriptsEndIsReleasedAtTheNextDelay) {
         int x = 0, y = 0;
         pc::Mouse_Status(buttons, x, y);
         EXPECT_EQ(buttons, c.held_after_delay) << c.script;
-        EXPECT_EQ(pc::Mouse_Press_Count(0) + pc::Mouse_Press_Count(1), 1u) << c.script << ": the press still counts";
+        EXPECT_EQ(pc::Mouse_Press_Count(0) + pc::Mouse_Press_Count(1), c.presses) << c.script << ": the presses still count";
     }
 }
 

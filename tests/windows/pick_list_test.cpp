@@ -195,12 +195,12 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
     pc::Set_Mouse_Installed(true);
     Start_Mouse();
     std::vector<int> keys;
-    Pick_Lists().settings.Key_Hook = [&](uint8_t& key, uint8_t) {
-        keys.push_back(key);
-        pc::Mouse_Report(1, 1, 0, 0);  // the button comes up again
-    };
+    Pick_Lists().settings.Key_Hook = [&](uint8_t& key, uint8_t) { keys.push_back(key); };
+    // Each button comes up again during the pause after its press.
     Mouse(1, 1, pc::Left_Button);  // does nothing
+    Mouse(1, 1);
     Mouse(1, 1, pc::Right_Button);
+    Mouse(1, 1);
     Pick({"A", "B"});
     EXPECT_EQ(keys, (std::vector<int>{133, 132}));
     EXPECT_EQ(result.Pick_Last_Key, 132);
