@@ -48,8 +48,12 @@ constexpr const char* Enter_Mouse = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006
 // Every mouse mode a terminal may know goes off, whichever were on.
 constexpr const char* Leave_Mouse = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
-constexpr int Termination_Signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int Crash_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program: those that end it
+// without a core dump, and SIGQUIT, end it through the normal way out; the
+// others come from a fault (or look like one) and get the emergency restore.
+constexpr int Termination_Signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM,
+                                       SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL};
+constexpr int Crash_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 constexpr Ms Drain_Limit{100};
 
 // ---- State the signal handlers read (set before they are installed) --------

@@ -7,6 +7,7 @@ import os
 import pty
 import select
 import shutil
+import signal
 import subprocess
 import struct
 import sys
@@ -102,6 +103,9 @@ class Pty_Session:
         if self.pid == 0:
             os.chdir(workdir)
             set_size(0, 80, 25)
+            # Python ignores these two; the child starts as from a shell.
+            for sig in (signal.SIGPIPE, signal.SIGXFSZ):
+                signal.signal(sig, signal.SIG_DFL)
             os.execvpe(argv[0], argv, env)
         self.output = b""
         self.closed = False

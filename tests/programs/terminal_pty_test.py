@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """pcdemo in a pseudo-terminal: keys and a long paste arrive, a resize to
 10 x 5 and back redraws, and every way out (Esc Esc, SIGTERM, SIGHUP, SIGINT,
-SIGQUIT, a crash) gives the terminal back as it was: the same `stty -g`
-before and after, alternate screen left, cursor visible, mouse, paste and
-keypad modes off. Also: no terminal, or TERM=dumb, is a clear refusal."""
+SIGQUIT, a crash, any other signal that would end it) gives the terminal
+back as it was: the same `stty -g` before and after, alternate screen left,
+cursor visible, mouse, paste and keypad modes off. Also: no terminal, or TERM=dumb, is a clear refusal."""
 import os
 import pty
 import signal
@@ -59,6 +59,8 @@ class Session(Pty_Session):
             if os.path.exists(os.path.join(self.dir, "after")):
                 break
             self.settle(0.05)
+        else:
+            os.kill(self.demo_pid, signal.SIGKILL)  # it did not end: fail, do not hang
         self.settle(0.1)
         os.waitpid(self.pid, 0)
         os.close(self.fd)
@@ -114,6 +116,12 @@ def test_ways_out(demo, workdir):
     cases = [("Esc Esc", None, 0), ("SIGHUP", signal.SIGHUP, 128 + signal.SIGHUP),
              ("SIGINT", signal.SIGINT, 128 + signal.SIGINT), ("SIGQUIT", signal.SIGQUIT, 128 + signal.SIGQUIT),
              ("SIGSEGV", signal.SIGSEGV, 128 + signal.SIGSEGV), ("SIGABRT", signal.SIGABRT, 128 + signal.SIGABRT)]
+    # Every other signal whose default action ends the program: the same
+    # exit code as that action gives, and the terminal given back.
+    for name in ("SIGPIPE", "SIGALRM", "SIGUSR1", "SIGUSR2", "SIGVTALRM", "SIGPROF", "SIGPOLL",
+                 "SIGSYS", "SIGTRAP", "SIGXCPU", "SIGXFSZ"):
+        sig = getattr(signal, name)
+        cases.append((name, sig, 128 + sig))
     for label, sig, rc in cases:
         case_dir = tempfile.mkdtemp(dir=workdir)
         s = Session(demo, case_dir, stderr_to_file=sig is not None)
