@@ -17,7 +17,8 @@
 //   - a hang-up of the terminal, seen in a key wait or a delay, ends the
 //     program as SIGHUP does;
 //   - SIGTSTP: the terminal is given back, the program stops; on SIGCONT the
-//     modes come back and the screen is redrawn;
+//     modes come back and the screen is redrawn (also after SIGSTOP, which
+//     cannot be caught: a shell may have changed the modes meanwhile);
 //   - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT (and SIGSYS, SIGTRAP,
 //     SIGXCPU, SIGXFSZ): a prepared restore string is written, the saved
 //     modes set, held standard error shown, and the signal raised again

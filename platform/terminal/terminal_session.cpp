@@ -70,6 +70,8 @@ char reenter[256];      // the set-up strings, for SIGCONT
 std::size_t reenter_length = 0;
 volatile sig_atomic_t pending_signal = 0;
 volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t holding_terminal = 0;  // set up, and not being given back
 
 void Write_All(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -151,6 +153,24 @@ void On_Crash(int sig) {
     raise(sig);
 }
 
+// Continued after a stop, by SIGTSTP or by the uncatchable SIGSTOP (while
+// stopped, a shell may have set its own modes and written on the screen):
+// modes back, everything redrawn.
+void Take_Terminal_Again() {
+    if (!holding_terminal) return;
+    tcsetattr(tty_fd, TCSANOW, &raw_modes);
+    Write_All(tty_fd, reenter, reenter_length);
+    resize_pending = 1;
+    Wake();
+}
+
+void On_Continue(int) {
+    const int saved_errno = errno;
+    continued = 1;
+    Take_Terminal_Again();
+    errno = saved_errno;
+}
+
 void On_Stop(int) {
     const int saved_errno = errno;
     Emergency_Restore();
@@ -162,14 +182,13 @@ void On_Stop(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    continued = 0;
     raise(SIGTSTP);
-    // Continued: modes back, everything redrawn.
+    // Here after SIGCONT, whose handler took the terminal again, or at once
+    // when the stop was discarded (an orphaned process group): take it here.
     action.sa_handler = On_Stop;
     sigaction(SIGTSTP, &action, nullptr);
-    tcsetattr(tty_fd, TCSANOW, &raw_modes);
-    Write_All(tty_fd, reenter, reenter_length);
-    resize_pending = 1;
-    Wake();
+    if (!continued) Take_Terminal_Again();
     errno = saved_errno;
 }
 
@@ -301,6 +320,7 @@ void Install_Signals() {
     for (int sig : Crash_Signals) Handle(sig, On_Crash, SA_RESETHAND | SA_NODEFER);
     Handle(SIGWINCH, On_Resize, SA_RESTART);
     Handle(SIGTSTP, On_Stop, 0);
+    Handle(SIGCONT, On_Continue, SA_RESTART);
 }
 
 bool Is_Termination_Signal(int sig) {
@@ -574,6 +594,7 @@ bool Install(std::string& error) {
     if (s.settings.monochrome) Set_Video_Mode(Mode_Mono);
     Set_Backend(&backend);
     s.installed = true;
+    holding_terminal = 1;
     Push_Exit_Step(Restore);
     static bool at_exit_registered = false;
     if (!at_exit_registered) {
@@ -586,6 +607,7 @@ void Restore() {
     Session& s = The_Session();
     if (!s.installed) return;
     s.installed = false;
+    holding_terminal = 0;
     Set_Backend(nullptr);
     for (auto it = s.steps.rbegin(); it != s.steps.rend(); ++it) {
         if (!it->leave.empty()) Write_All(tty_fd, it->leave);

@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
@@ -112,6 +113,39 @@ def test_keys_resize_paste_and_sigterm(demo, workdir):
     check(s.file("err") == "", f"nothing on standard error: {s.file('err')!r}")
 
 
+def test_stopped_from_outside(demo, workdir):
+    # SIGSTOP cannot be caught: meanwhile a shell takes the terminal back
+    # in its own modes and writes on the screen. Continued, the program sets
+    # its modes again and redraws, and keys reach it one by one again.
+    s = Session(demo, workdir)
+    if not s.started():
+        check(False, "SIGSTOP: pcdemo did not start")
+        return
+    os.kill(s.demo_pid, signal.SIGSTOP)
+    for _ in range(100):  # until it has stopped
+        with open(f"/proc/{s.demo_pid}/stat") as stat:
+            if stat.read().rsplit(")", 1)[1].split()[0] == "T":
+                break
+        time.sleep(0.01)
+    raw = termios.tcgetattr(s.fd)
+    cooked = list(raw)
+    cooked[3] |= termios.ICANON | termios.ECHO | termios.ISIG
+    termios.tcsetattr(s.fd, termios.TCSANOW, cooked)
+    mark = len(s.output)
+    os.kill(s.demo_pid, signal.SIGCONT)
+    check(s.read_until(lambda out: b"\x1b[2J" in out[mark:] and b"pcdemo:" in out[mark:]),
+          "SIGSTOP: after SIGCONT the screen is redrawn")
+    s.settle()
+    check(termios.tcgetattr(s.fd)[3] & (termios.ICANON | termios.ECHO | termios.ISIG) == 0,
+          "SIGSTOP: after SIGCONT the terminal is in raw mode again")
+    mark = len(s.output)
+    s.send(b"w")
+    check(s.read_until(lambda out: b"1177h" in out[mark:], 2.0), "SIGSTOP: a key after SIGCONT arrives at once")
+    os.kill(s.demo_pid, signal.SIGTERM)
+    s.finish()
+    check_given_back(s, "SIGSTOP, then SIGTERM", 128 + signal.SIGTERM)
+
+
 def test_ways_out(demo, workdir):
     cases = [("Esc Esc", None, 0), ("SIGHUP", signal.SIGHUP, 128 + signal.SIGHUP),
              ("SIGINT", signal.SIGINT, 128 + signal.SIGINT), ("SIGQUIT", signal.SIGQUIT, 128 + signal.SIGQUIT),
@@ -182,6 +216,7 @@ def main():
     os.close(fd)
     with tempfile.TemporaryDirectory() as workdir:
         test_keys_resize_paste_and_sigterm(demo, workdir)
+        test_stopped_from_outside(demo, tempfile.mkdtemp(dir=workdir))
         test_ways_out(demo, workdir)
         test_refusals(demo)
     if failures:
