@@ -351,6 +351,10 @@ Key_Decoder::Step Key_Decoder::Decode_Ss3(std::string_view s, std::size_t& used)
     }
     if (i >= s.size()) return Step::Need_More;
     const char final = s[i];
+    if (final < 0x20 || final > 0x7E) {
+        used = i;  // a broken sequence: drop it, keep the byte that broke it
+        return Step::Used;
+    }
     used = i + 1;
     const uint16_t keypad = Keypad_Word(final);
     if (keypad != 0) {

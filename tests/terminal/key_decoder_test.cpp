@@ -186,6 +186,7 @@ TEST(KeyDecoder, TypedBytesBecomeThePcKeyWords) {
         {"unknown CSI sequences are dropped whole", "\x1b[99~\x1b[?1;2c\x1b[1;2;3;4;5;6;7;8;9q" "b", {0x3062}},
         {"an overlong sequence is dropped up to its final byte", "\x1b[" + std::string(100, '1') + "Ab", {0x3062}},
         {"a broken sequence keeps the byte that broke it", "\x1b[1;\x03", {0x2E03}},
+        {"a broken SS3 sequence keeps the byte that broke it", "\x1bO\x1b[A\x1bO\x03", {0x4800, 0x2E03}},
         {"ESC before ESC is the Esc key at once", "\x1b\x1b[A", {0x011B, 0x4800}},
     };
     for (const Key_Case& c : cases) {
