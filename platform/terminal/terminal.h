@@ -2,8 +2,9 @@
 //
 // Install opens /dev/tty (standard output and error stay free for the
 // program), switches it to raw mode, the alternate screen, autowrap off,
-// keypad application mode, bracketed paste and (unless KORA_NO_MOUSE=1) SGR
-// mouse reporting with any-motion tracking, and becomes the PC's backend.
+// keypad application mode, bracketed paste and (unless switched off, see
+// below) SGR mouse reporting with any-motion tracking, and becomes the PC's
+// backend.
 // Every step is undone, newest first, on every way out:
 //   - normal end and run-time error: Install puts Restore on the exit chain,
 //     so call it before anything else pushes exit steps (it then runs last,
@@ -30,8 +31,10 @@
 // Environment: TERM=dumb is refused; NO_COLOR (non-empty) starts the PC in
 // mode 7; COLORTERM=truecolor or 24bit gives the exact VGA colours;
 // ESCDELAY (ms, default 25, 100 over ssh) is the lone-Esc wait;
-// KORA_NO_MOUSE=1 leaves the mouse off; TERM=screen* outside tmux means
-// erased cells take the default colour, not the current background. A
+// KORA_NO_MOUSE=1 leaves the mouse off, KORA_NO_MOUSE=0 switches it on
+// where it would be off; TERM=screen* outside tmux (GNU screen) means erased
+// cells take the default colour, not the current background, and no mouse
+// (GNU screen holds a lone Esc back while mouse reporting is on). A
 // locale whose character set (LC_ALL, LC_CTYPE, LANG) is not UTF-8 gets
 // plain ASCII stand-ins for the PC's characters; KORA_ASCII=1 asks for them
 // whatever the locale says, KORA_ASCII=0 for UTF-8.

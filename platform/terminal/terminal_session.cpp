@@ -525,8 +525,6 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     } else {
         settings.ascii = !Is_Utf8_Codeset(codeset);
     }
-    const char* no_mouse = get_env("KORA_NO_MOUSE");
-    settings.mouse = !(no_mouse != nullptr && std::strcmp(no_mouse, "1") == 0);
     settings.monochrome = Set(get_env("NO_COLOR"));
     const char* colorterm = get_env("COLORTERM");
     settings.truecolor = colorterm != nullptr &&
@@ -536,7 +534,19 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     // GNU screen fills erased cells with the default colour; tmux, which
     // also calls itself screen, does not.
     const char* term = get_env("TERM");
-    settings.background_erase = !(term != nullptr && std::strncmp(term, "screen", 6) == 0 && !Set(get_env("TMUX")));
+    const bool gnu_screen = term != nullptr && std::strncmp(term, "screen", 6) == 0 && !Set(get_env("TMUX"));
+    settings.background_erase = !gnu_screen;
+    // GNU screen, with mouse reporting on, holds a lone Esc back until the
+    // next key arrives (and the two then read as an Alt key): there the
+    // mouse stays off unless KORA_NO_MOUSE=0 asks for it.
+    const char* no_mouse = get_env("KORA_NO_MOUSE");
+    if (no_mouse != nullptr && std::strcmp(no_mouse, "1") == 0) {
+        settings.mouse = false;
+    } else if (no_mouse != nullptr && std::strcmp(no_mouse, "0") == 0) {
+        settings.mouse = true;
+    } else {
+        settings.mouse = !gnu_screen;
+    }
     const char* delay = get_env("ESCDELAY");
     if (Set(delay)) {
         char* end = nullptr;

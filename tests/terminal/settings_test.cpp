@@ -37,6 +37,32 @@ TEST(TerminalSettings, BackgroundEraseIsOffOnlyOnScreenOutsideTmux) {
     }
 }
 
+// GNU screen holds a lone Esc back while mouse reporting is on (waiting
+// for a report that never comes), so there the mouse is off unless asked for.
+TEST(TerminalSettings, MouseIsOnExceptWhenSwitchedOffOrUnderScreen) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool mouse;
+    };
+    const Case cases[] = {
+        {{{"TERM", "xterm-256color"}}, true},
+        {{{"TERM", "xterm-256color"}, {"KORA_NO_MOUSE", "1"}}, false},
+        {{{"TERM", "xterm-256color"}, {"KORA_NO_MOUSE", "0"}}, true},
+        {{}, true},
+        {{{"TERM", "screen"}}, false},
+        {{{"TERM", "screen.xterm-256color"}}, false},
+        {{{"TERM", "screen"}, {"KORA_NO_MOUSE", "0"}}, true},
+        {{{"TERM", "screen"}, {"KORA_NO_MOUSE", "1"}}, false},
+        {{{"TERM", "screen-256color"}, {"TMUX", "socket,1,0"}}, true},
+        {{{"TERM", "tmux-256color"}, {"TMUX", "x"}}, true},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& [name, value] : c.env) label += name + "=" + value + " ";
+        EXPECT_EQ(From(c.env).mouse, c.mouse) << label;
+    }
+}
+
 TEST(TerminalSettings, AsciiStandInsWhereTheLocaleIsNotUtf8) {
     struct Case {
         const char* codeset;
