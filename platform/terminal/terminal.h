@@ -30,7 +30,9 @@
 //
 // Environment: TERM=dumb is refused; NO_COLOR (non-empty) starts the PC in
 // mode 7; COLORTERM=truecolor or 24bit gives the exact VGA colours;
-// ESCDELAY (ms, default 25, 100 over ssh) is the lone-Esc wait;
+// ESCDELAY (ms, default 25, 100 over ssh) is the lone-Esc wait; at the end
+// the terminal's answer to a position request is awaited for up to 100 ms
+// (500 ms over ssh), so that late input is not left for the shell;
 // KORA_NO_MOUSE=1 leaves the mouse off, KORA_NO_MOUSE=0 switches it on
 // where it would be off; TERM=screen* outside tmux (GNU screen) means erased
 // cells take the default colour, not the current background, and no mouse
@@ -51,6 +53,7 @@ struct Settings {
     bool monochrome = false;
     bool truecolor = false;
     int esc_delay_ms = 25;
+    int drain_ms = 100;  // the longest wait for late input at the end
     bool background_erase = true;
     bool ascii = false;  // ASCII stand-ins instead of UTF-8
 };

@@ -54,7 +54,6 @@ constexpr const char* Leave_Mouse = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003
 constexpr int Termination_Signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM,
                                        SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL};
 constexpr int Crash_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
-constexpr Ms Drain_Limit{100};
 
 // ---- State the signal handlers read (set before they are installed) --------
 
@@ -246,7 +245,7 @@ void Handle(int sig, void (*handler)(int), int flags) {
 void Drain_Input() {
     static constexpr char request[] = "\x1b[6n";
     Write_All(tty_fd, request, sizeof request - 1);
-    const Clock::time_point limit = Clock::now() + Drain_Limit;
+    const Clock::time_point limit = Clock::now() + Ms(The_Session().settings.drain_ms);
     bool after_escape = false;
     char buffer[512];
     for (;;) {
@@ -529,8 +528,12 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     const char* colorterm = get_env("COLORTERM");
     settings.truecolor = colorterm != nullptr &&
                          (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-    // A lone Esc waits longer where bytes travel over a network.
-    if (Set(get_env("SSH_CONNECTION")) || Set(get_env("SSH_TTY"))) settings.esc_delay_ms = 100;
+    // A lone Esc waits longer where bytes travel over a network, and so
+    // does the end for the terminal's answer to its position request.
+    if (Set(get_env("SSH_CONNECTION")) || Set(get_env("SSH_TTY"))) {
+        settings.esc_delay_ms = 100;
+        settings.drain_ms = 500;
+    }
     // GNU screen fills erased cells with the default colour; tmux, which
     // also calls itself screen, does not.
     const char* term = get_env("TERM");

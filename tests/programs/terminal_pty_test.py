@@ -29,13 +29,14 @@ def check(condition, what):
 class Session(Pty_Session):
     """pcdemo started by a shell that records `stty -g` around it."""
 
-    def __init__(self, demo, workdir, stderr_to_file=True):
+    def __init__(self, demo, workdir, stderr_to_file=True, after="", env_extra=None):
         script = ("ulimit -c 0; stty -g > before; "
                   f"'{demo}' > out {'2> err' if stderr_to_file else ''} & "
-                  "echo $! > pid; wait $!; echo $? > rc; stty -g > after")
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-        env.pop("NO_COLOR", None)
-        env.pop("KORA_NO_MOUSE", None)
+                  f"echo $! > pid; wait $!; echo $? > rc; {after}stty -g > after")
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", **(env_extra or {}))
+        for name in ("NO_COLOR", "KORA_NO_MOUSE", "SSH_CONNECTION", "SSH_TTY"):
+            if name not in (env_extra or {}):
+                env.pop(name, None)
         super().__init__(workdir, ["sh", "-c", script], env)
         self.demo_pid = None
 
@@ -146,6 +147,26 @@ def test_stopped_from_outside(demo, workdir):
     check_given_back(s, "SIGSTOP, then SIGTERM", 128 + signal.SIGTERM)
 
 
+def test_late_position_reply_over_ssh(demo, workdir):
+    # Over ssh the terminal's answer to the position request at the end may
+    # take a while; it is read by the program, not left for the shell.
+    s = Session(demo, workdir, after="stty -icanon -echo min 0 time 5; cat > leftover; ",
+                env_extra={"SSH_CONNECTION": "10.0.0.1 50000 10.0.0.2 22"})
+    if not s.started():
+        check(False, "late reply: pcdemo did not start")
+        return
+    mark = len(s.output)
+    s.send(b"q")
+    if not s.read_until(lambda out: b"\x1b[6n" in out[mark:]):
+        check(False, "late reply: no position request at the end")
+        return
+    time.sleep(0.25)  # an ssh round trip
+    s.send(b"\x1b[25;1R")
+    s.finish()
+    check(b"25;1R" not in open(os.path.join(workdir, "leftover"), "rb").read(),
+          "late reply: the position reply was left for the shell")
+
+
 def test_ways_out(demo, workdir):
     cases = [("Esc Esc", None, 0), ("SIGHUP", signal.SIGHUP, 128 + signal.SIGHUP),
              ("SIGINT", signal.SIGINT, 128 + signal.SIGINT), ("SIGQUIT", signal.SIGQUIT, 128 + signal.SIGQUIT),
@@ -217,6 +238,7 @@ def main():
     with tempfile.TemporaryDirectory() as workdir:
         test_keys_resize_paste_and_sigterm(demo, workdir)
         test_stopped_from_outside(demo, tempfile.mkdtemp(dir=workdir))
+        test_late_position_reply_over_ssh(demo, tempfile.mkdtemp(dir=workdir))
         test_ways_out(demo, workdir)
         test_refusals(demo)
     if failures:

@@ -63,6 +63,31 @@ TEST(TerminalSettings, MouseIsOnExceptWhenSwitchedOffOrUnderScreen) {
     }
 }
 
+// Over ssh bytes come late: a lone Esc waits longer, and so does the end
+// for the answer to its position request. ESCDELAY sets the Esc wait alone.
+TEST(TerminalSettings, WaitsAreLongerOverSsh) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        int esc_delay_ms, drain_ms;
+    };
+    const Case cases[] = {
+        {{}, 25, 100},
+        {{{"SSH_CONNECTION", "10.0.0.1 50000 10.0.0.2 22"}}, 100, 500},
+        {{{"SSH_TTY", "/dev/pts/3"}}, 100, 500},
+        {{{"SSH_TTY", ""}}, 25, 100},
+        {{{"ESCDELAY", "0"}}, 0, 100},
+        {{{"ESCDELAY", "10"}, {"SSH_TTY", "/dev/pts/3"}}, 10, 500},
+        {{{"ESCDELAY", "x"}}, 25, 100},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const auto& [name, value] : c.env) label += name + "=" + value + " ";
+        const pc::terminal::Settings settings = From(c.env);
+        EXPECT_EQ(settings.esc_delay_ms, c.esc_delay_ms) << label;
+        EXPECT_EQ(settings.drain_ms, c.drain_ms) << label;
+    }
+}
+
 TEST(TerminalSettings, AsciiStandInsWhereTheLocaleIsNotUtf8) {
     struct Case {
         const char* codeset;
