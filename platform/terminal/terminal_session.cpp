@@ -39,7 +39,10 @@ using Ms = std::chrono::milliseconds;
 // ---- Mode strings -----------------------------------------------------------
 
 constexpr const char* Enter_Screen = "\x1b[?1049h\x1b[?7l";
-constexpr const char* Leave_Screen = "\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+// The screen is cleared before it is left: where there is no alternate
+// screen (GNU screen by default, the Linux console), the shell would write
+// over the last frame otherwise.
+constexpr const char* Leave_Screen = "\x1b[0 q\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l";
 constexpr const char* Enter_Keypad = "\x1b[?1h\x1b=";
 constexpr const char* Leave_Keypad = "\x1b[?1l\x1b>";
 constexpr const char* Enter_Paste = "\x1b[?2004h";

@@ -241,4 +241,9 @@ def given_back_faults(session, expected_rc, check_stty=True):
         faults.append("mouse reports were switched off after the screen was left")
     if tail.rfind(b"\x1b[?25l") > tail.rfind(b"\x1b[?25h"):
         faults.append("the cursor is left hidden")
+    # A terminal without an alternate screen shows the last frame on: it
+    # is cleared in the default colours, after the last drawing.
+    leaving = tail[tail.rfind(b"\x1b[0m"):tail.rfind(b"\x1b[?1049l")]
+    if b"\x1b[2J" not in leaving:
+        faults.append("the screen is not cleared in the default colours before it is left")
     return faults

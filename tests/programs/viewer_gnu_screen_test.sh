@@ -1,6 +1,8 @@
 #!/bin/sh
 # koralook inside GNU screen (itself in tmux): a lone Esc leaves the form at
-# once and the next key is a key of its own, not an Alt key with the Esc.
+# once and the next key is a key of its own, not an Alt key with the Esc;
+# screen has no alternate screen by default, so at the end the viewer's
+# screen is cleared, not left under what the shell writes next.
 set -u
 session=viewer_gnu_screen
 needs="koralook koramake"
@@ -14,7 +16,8 @@ cp "$src"/examples/*.RAW "$work"/
 (cd "$work" && "$bin/koramake" SAMPLE >/dev/null) || { echo "FAIL: koramake SAMPLE"; exit 1; }
 mkdir -m 700 "$work/screens"
 
-start_session "cd '$work' && env -u TMUX SCREENDIR='$work/screens' screen -q '$bin/koralook' SAMPLE; sleep 30"
+printf '%s\n' "'$bin/koralook' SAMPLE" 'echo; echo AFTER-EXIT' 'sleep 30' > "$work/run.sh"
+start_session "cd '$work' && env -u TMUX SCREENDIR='$work/screens' screen -q sh run.sh"
 wait_for "DATABASE CONTAINS" || fail "no banner"
 keys x
 wait_for "DATABASE FILE TO SEARCH" || fail "a key did not lead from the banner to the form"
@@ -24,4 +27,11 @@ keys Escape
 wait_for "Titles selected : 4" || fail "Esc did not leave the form"
 keys Down Enter
 wait_for "DATABASE FILE TO SEARCH   the database name" || fail "the list did not take Down and Enter"
+keys x
+wait_for "Keys of the viewer" || fail "the list did not come back"
+keys Escape
+wait_for "Quit to DOS?" || fail "no quit question"
+keys Right Enter
+wait_for "AFTER-EXIT" || fail "YES did not end the viewer"
+wait_for ! "Quit to DOS?" || fail "the viewer's screen is left under the shell's output"
 echo "PASS"
