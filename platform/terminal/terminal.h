@@ -10,7 +10,8 @@
 //     so call it before anything else pushes exit steps (it then runs last,
 //     after the toolkit has restored the screen);
 //   - SIGTERM, SIGHUP, SIGINT, SIGQUIT (and SIGPIPE, SIGALRM, SIGUSR1,
-//     SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL): the wait in progress (or the next
+//     SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL, unless they were ignored or
+//     handled when Install ran): the wait in progress (or the next
 //     one) ends the program through pc::Halt with exit code 128 + signal; a
 //     second such signal before that gives the terminal back at once and
 //     exits with the same code, and one after the terminal was given back
@@ -21,9 +22,9 @@
 //     modes come back and the screen is redrawn (also after SIGSTOP, which
 //     cannot be caught: a shell may have changed the modes meanwhile);
 //   - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT (and SIGSYS, SIGTRAP,
-//     SIGXCPU, SIGXFSZ): a prepared restore string is written, the saved
-//     modes set, held standard error shown, and the signal raised again
-//     with its default action.
+//     SIGXCPU, SIGXFSZ, likewise): a prepared restore string is written,
+//     the saved modes set, held standard error shown, and the signal
+//     raised again with its default action.
 // What the program writes to standard error while the screen is up (when
 // standard error is a terminal) is held and shown after the terminal is
 // given back.

@@ -54,9 +54,13 @@ constexpr const char* Leave_Mouse = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003
 // Every signal whose default action ends the program: those that end it
 // without a core dump, and SIGQUIT, end it through the normal way out; the
 // others come from a fault (or look like one) and get the emergency restore.
+// The first Always_Taken_* of each list are always taken over; the rest
+// only from their default action, so that one the parent ignores, or that
+// a profiler or library handles, stays as it is.
 constexpr int Termination_Signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGALRM,
                                        SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL};
 constexpr int Crash_Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+constexpr std::size_t Always_Taken_Termination = 4, Always_Taken_Crash = 5;
 
 // ---- State the signal handlers read (set before they are installed) --------
 
@@ -318,8 +322,16 @@ termios Raw(const termios& modes) {
 }
 
 void Install_Signals() {
-    for (int sig : Termination_Signals) Handle(sig, On_Termination, 0);
-    for (int sig : Crash_Signals) Handle(sig, On_Crash, SA_RESETHAND | SA_NODEFER);
+    const auto take = [](const auto& signals, std::size_t always, void (*handler)(int), int flags) {
+        for (std::size_t k = 0; k < std::size(signals); ++k) {
+            struct sigaction current {};
+            sigaction(signals[k], nullptr, &current);
+            const bool by_default = current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0;
+            if (k < always || by_default) Handle(signals[k], handler, flags);
+        }
+    };
+    take(Termination_Signals, Always_Taken_Termination, On_Termination, 0);
+    take(Crash_Signals, Always_Taken_Crash, On_Crash, SA_RESETHAND | SA_NODEFER);
     Handle(SIGWINCH, On_Resize, SA_RESTART);
     Handle(SIGTSTP, On_Stop, 0);
     Handle(SIGCONT, On_Continue, SA_RESTART);

@@ -29,8 +29,8 @@ def check(condition, what):
 class Session(Pty_Session):
     """pcdemo started by a shell that records `stty -g` around it."""
 
-    def __init__(self, demo, workdir, stderr_to_file=True, after="", env_extra=None):
-        script = ("ulimit -c 0; stty -g > before; "
+    def __init__(self, demo, workdir, stderr_to_file=True, before="", after="", env_extra=None):
+        script = (f"ulimit -c 0; {before}stty -g > before; "
                   f"'{demo}' > out {'2> err' if stderr_to_file else ''} & "
                   f"echo $! > pid; wait $!; echo $? > rc; {after}stty -g > after")
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", **(env_extra or {}))
@@ -167,6 +167,21 @@ def test_late_position_reply_over_ssh(demo, workdir):
           "late reply: the position reply was left for the shell")
 
 
+def test_ignored_signal_stays_ignored(demo, workdir):
+    # A parent that ignores SIGUSR1 and SIGALRM keeps them ignored here.
+    s = Session(demo, workdir, before="trap '' USR1 ALRM; ")
+    if not s.started():
+        check(False, "ignored signals: pcdemo did not start")
+        return
+    os.kill(s.demo_pid, signal.SIGUSR1)
+    os.kill(s.demo_pid, signal.SIGALRM)
+    s.settle(0.3)
+    check(not os.path.exists(os.path.join(workdir, "rc")), "ignored signals: they ended the program")
+    s.send(b"q")
+    s.finish()
+    check_given_back(s, "ignored signals, then q", 0)
+
+
 def test_ways_out(demo, workdir):
     cases = [("Esc Esc", None, 0), ("SIGHUP", signal.SIGHUP, 128 + signal.SIGHUP),
              ("SIGINT", signal.SIGINT, 128 + signal.SIGINT), ("SIGQUIT", signal.SIGQUIT, 128 + signal.SIGQUIT),
@@ -239,6 +254,7 @@ def main():
         test_keys_resize_paste_and_sigterm(demo, workdir)
         test_stopped_from_outside(demo, tempfile.mkdtemp(dir=workdir))
         test_late_position_reply_over_ssh(demo, tempfile.mkdtemp(dir=workdir))
+        test_ignored_signal_stays_ignored(demo, tempfile.mkdtemp(dir=workdir))
         test_ways_out(demo, workdir)
         test_refusals(demo)
     if failures:
