@@ -3,7 +3,10 @@
 10 x 5 and back redraws, and every way out (Esc Esc, SIGTERM, SIGHUP, SIGINT,
 SIGQUIT, a crash, any other signal that would end it) gives the terminal
 back as it was: the same `stty -g` before and after, alternate screen left,
-cursor visible, mouse, paste and keypad modes off. Also: no terminal, or TERM=dumb, is a clear refusal."""
+cursor visible, mouse, paste and keypad modes off. Stopped and continued,
+it takes the terminal again; ignored signals stay ignored; a late answer to
+the position request at the end is not left for the shell. Also: no
+terminal, or TERM=dumb, is a clear refusal."""
 import os
 import pty
 import signal
