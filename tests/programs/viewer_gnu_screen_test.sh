@@ -15,9 +15,17 @@ fi
 cp "$src"/examples/*.RAW "$work"/
 (cd "$work" && "$bin/koramake" SAMPLE >/dev/null) || { echo "FAIL: koramake SAMPLE"; exit 1; }
 mkdir -m 700 "$work/screens"
+# screen must not outlive the test: no detaching when tmux goes, and an
+# explicit quit before the scratch folder (its socket's home) is removed.
+printf 'autodetach off\n' > "$work/screenrc"
+end_screen() {
+    SCREENDIR="$work/screens" command screen -S kora -X quit >/dev/null 2>&1
+    cleanup
+}
+trap end_screen EXIT
 
 printf '%s\n' "'$bin/koralook' SAMPLE" 'echo; echo AFTER-EXIT' 'sleep 30' > "$work/run.sh"
-start_session "cd '$work' && env -u TMUX SCREENDIR='$work/screens' screen -q sh run.sh"
+start_session "cd '$work' && env -u TMUX SCREENDIR='$work/screens' screen -c '$work/screenrc' -S kora -q sh run.sh"
 wait_for "DATABASE CONTAINS" || fail "no banner"
 keys x
 wait_for "DATABASE FILE TO SEARCH" || fail "a key did not lead from the banner to the form"
