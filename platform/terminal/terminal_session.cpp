@@ -218,6 +218,8 @@ struct Session {
     Clock::time_point start = Clock::now();
     Clock::time_point last_input = Clock::now();
     std::string frame;
+    uint8_t buttons = 0;        // as the last mouse report delivered left them
+    bool press_unseen = false;  // a press was delivered and its status not read yet
     bool installed = false;
     bool halting = false;
 };
@@ -376,6 +378,9 @@ public:
 
     void Wait_Input(int timeout_ms) override {
         Session& s = The_Session();
+        // What a held-back press kept waiting comes first.
+        s.press_unseen = false;
+        if (Deliver()) return;
         const bool timed = timeout_ms >= 0;
         const Clock::time_point deadline = Clock::now() + Ms(timed ? timeout_ms : 0);
         while (!s.halting) {
@@ -401,7 +406,17 @@ public:
         }
     }
 
-    void Poll_Input() override { Wait_Input(0); }
+    // The program reads the mouse: a press delivered since is seen now, and
+    // what came after it waits for the next look, so that a click whose
+    // press and release arrived together is not lost.
+    void Poll_Input() override {
+        Session& s = The_Session();
+        if (s.press_unseen) {
+            s.press_unseen = false;
+            return;
+        }
+        Wait_Input(0);
+    }
 
     // Waits on the terminal too (for no input: keys stay queued), so that a
     // hang-up ends the pause and the program at once.
@@ -468,16 +483,23 @@ private:
         return Deliver();
     }
 
+    // Hands decoded input to the PC. A button press ends the batch: the PC's
+    // mouse driver is read for its state, so the release must not overtake
+    // the press before the program has looked.
     static bool Deliver() {
+        Session& s = The_Session();
         bool any = false;
         Input_Event event;
-        while (The_Session().decoder.Next(event)) {
+        while (!s.press_unseen && s.decoder.Next(event)) {
             any = true;
             if (event.kind == Input_Event::Kind::Key) {
                 Push_Key(event.key);  // a full buffer drops the key
-            } else {
-                Mouse_Report(event.mouse.col, event.mouse.row, event.mouse.buttons, event.mouse.wheel);
+                continue;
             }
+            const Mouse_Event& mouse = event.mouse;
+            s.press_unseen = (mouse.buttons & ~s.buttons) != 0;
+            s.buttons = mouse.buttons;
+            Mouse_Report(mouse.col, mouse.row, mouse.buttons, mouse.wheel);
         }
         return any;
     }
@@ -604,6 +626,8 @@ bool Install(std::string& error) {
     reenter_length = 0;
     pending_signal = 0;
     s.halting = false;
+    s.buttons = 0;
+    s.press_unseen = false;
     s.start = s.last_input = Clock::now();
 
     Hold_Stderr();

@@ -2,7 +2,7 @@
 """The mouse in koralook's pick list on a pseudo-terminal: a left click
 (pressed and let go) or a left button held for a while and then let go
 leaves the list working, so Esc still leaves it; the right button opens
-the topic under the bar."""
+the topic under the bar, also when its press and release arrive together."""
 import os
 import sys
 import tempfile
@@ -56,17 +56,20 @@ def main():
             finally:
                 s.kill()
 
-        s = Viewer_Session(koralook, workdir, "SAMPLE")
-        try:
-            check(s.started() and to_list(s), "right button: the pick list is not shown")
-            mark = s.key(RIGHT_DOWN, 0.1)
-            s.key(RIGHT_UP, 0.5)
-            check(s.wait_for(TOPIC_FRAME, mark), "right button: no topic window")
-            s.key(b"x", 0.3)  # closes the topic
-            mark = s.key(b"\x1b", 0.3)
-            check(s.wait_for(b"Quit to DOS?", mark), "right button: Esc no longer leaves the list")
-        finally:
-            s.kill()
+        # A click whose press and release come in one read still counts.
+        for name, click in [("right button", [RIGHT_DOWN, RIGHT_UP]), ("quick right click", [RIGHT_DOWN + RIGHT_UP])]:
+            s = Viewer_Session(koralook, workdir, "SAMPLE")
+            try:
+                check(s.started() and to_list(s), f"{name}: the pick list is not shown")
+                mark = len(s.output)
+                for report in click:
+                    s.key(report, 0.1)
+                check(s.wait_for(TOPIC_FRAME, mark), f"{name}: no topic window")
+                s.key(b"x", 0.3)  # closes the topic
+                mark = s.key(b"\x1b", 0.3)
+                check(s.wait_for(b"Quit to DOS?", mark), f"{name}: Esc no longer leaves the list")
+            finally:
+                s.kill()
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     if failures:
