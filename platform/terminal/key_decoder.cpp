@@ -356,6 +356,16 @@ Key_Decoder::Step Key_Decoder::Decode_Ss3(std::string_view s, std::size_t& used)
         return Step::Used;
     }
     used = i + 1;
+    if (vt100_keypad_ && mods == 0 && final >= 'P' && final <= 'S') {
+        // Num Lock (P) is no key of its own on the PC.
+        static constexpr uint16_t top_row[] = {0, 0x352F, 0x372A, Grey_Minus};
+        if (top_row[final - 'P'] != 0) Key(top_row[final - 'P']);
+        return Step::Used;
+    }
+    if (vt100_keypad_ && final == 'l') {  // the VT100's keypad comma is the PC's grey plus
+        Key(Grey_Plus);
+        return Step::Used;
+    }
     const uint16_t keypad = Keypad_Word(final);
     if (keypad != 0) {
         Key(keypad);

@@ -56,6 +56,10 @@ public:
     // Forgets undecided bytes, decoded events, button state and paste mode.
     void Reset();
 
+    // The keypad is a VT100's (the Linux console): ESC O P to S without a
+    // modifier are the PC keypad's top row, Num Lock / * -, not F1 to F4.
+    void Set_Vt100_Keypad(bool on) { vt100_keypad_ = on; }
+
     static Ms Sequence_Delay(Ms esc_delay);
 
 private:
@@ -74,6 +78,7 @@ private:
     void Key(uint16_t word);
 
     Ms esc_delay_;
+    bool vt100_keypad_ = false;
     std::string pending_;
     std::deque<Input_Event> events_;
     uint8_t buttons_ = 0;

@@ -57,6 +57,7 @@ struct Settings {
     int drain_ms = 100;  // the longest wait for late input at the end
     bool background_erase = true;
     bool ascii = false;  // ASCII stand-ins instead of UTF-8
+    bool vt100_keypad = false;  // the Linux console's keypad (see Key_Decoder)
 };
 
 // The settings the environment asks for; get_env returns nullptr for an

@@ -574,6 +574,7 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     // GNU screen fills erased cells with the default colour; tmux, which
     // also calls itself screen, does not.
     const char* term = get_env("TERM");
+    settings.vt100_keypad = term != nullptr && std::strncmp(term, "linux", 5) == 0;
     const bool gnu_screen = term != nullptr && std::strncmp(term, "screen", 6) == 0 && !Set(get_env("TMUX"));
     settings.background_erase = !gnu_screen;
     // GNU screen, with mouse reporting on, holds a lone Esc back until the
@@ -618,6 +619,7 @@ bool Install(std::string& error) {
     }
     s.settings = Read_Settings([](const char* name) { return std::getenv(name); }, Locale_Codeset());
     s.decoder = Key_Decoder(Ms(s.settings.esc_delay_ms));
+    s.decoder.Set_Vt100_Keypad(s.settings.vt100_keypad);
     s.writer = Screen_Writer();
     s.writer.Set_Truecolor(s.settings.truecolor);
     s.writer.Set_Ascii(s.settings.ascii);

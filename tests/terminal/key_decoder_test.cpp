@@ -196,6 +196,33 @@ TEST(KeyDecoder, TypedBytesBecomeThePcKeyWords) {
     }
 }
 
+// The Linux console's keypad in application mode is a VT100's: the PC
+// keypad's top row (Num Lock, /, *, -) sends PF1-PF4 (ESC O P to S), which
+// xterm sends for F1-F4, and grey plus sends the VT100 keypad comma.
+TEST(KeyDecoder, Vt100KeypadTopRowIsTheKeypadWhereAsked) {
+    struct Case {
+        const char* name;
+        bool vt100_keypad;
+        std::string bytes;
+        std::vector<uint16_t> keys;
+    };
+    const Case cases[] = {
+        {"xterm: F1 to F4", false, "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+        {"Linux console: Num Lock dropped, / * and grey minus", true, "\x1bOP\x1bOQ\x1bOR\x1bOS",
+         {0x352F, 0x372A, 0x4A2D}},
+        {"xterm: the keypad comma", false, "\x1bOl", {0x332C}},
+        {"Linux console: grey plus as the VT100 keypad comma", true, "\x1bOl", {0x4E2B}},
+        {"Linux console: its own F1 to F5 stay", true, "\x1b[[A\x1b[[E", {0x3B00, 0x3F00}},
+        {"Linux console: modified PF keys are still function keys", true, "\x1bO5P", {0x5E00}},
+    };
+    for (const Case& c : cases) {
+        Key_Decoder decoder;
+        decoder.Set_Vt100_Keypad(c.vt100_keypad);
+        decoder.Feed(c.bytes);
+        EXPECT_EQ(Keys_Of(decoder), c.keys) << c.name;
+    }
+}
+
 // ---- Time -------------------------------------------------------------------
 
 TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyAfterTheDelay) {

@@ -63,6 +63,13 @@ TEST(TerminalSettings, MouseIsOnExceptWhenSwitchedOffOrUnderScreen) {
     }
 }
 
+TEST(TerminalSettings, Vt100KeypadOnlyOnTheLinuxConsole) {
+    for (const auto& [term, vt100] : {std::pair{"linux", true}, {"linux-16color", true}, {"xterm-256color", false},
+                                      {"screen.linux", false}, {"", false}}) {
+        EXPECT_EQ(From({{"TERM", term}}).vt100_keypad, vt100) << term;
+    }
+}
+
 // Over ssh bytes come late: a lone Esc waits longer, and so does the end
 // for the answer to its position request. ESCDELAY sets the Esc wait alone.
 TEST(TerminalSettings, WaitsAreLongerOverSsh) {
