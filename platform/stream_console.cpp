@@ -146,7 +146,7 @@ void Stream_Console::GotoXY(int x, int y) {
     if (terminal_) {
         const int distance = x > column_ ? x - column_ : column_ - x;
         Put("\x1b[" + std::to_string(distance) + (x > column_ ? "C" : "D"));
-        Flush();  // a move on the row is an in-place update: show it now
+        Flush_Now_And_Then();  // an in-place update: shown soon, not a write per update
     }
     column_ = x;
 }
