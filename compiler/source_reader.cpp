@@ -1,39 +1,23 @@
 #include "compiler/source_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace compiler {
 namespace {
 
 constexpr uint8_t Ctrl_Z = 26;
-constexpr uint64_t Ones = 0x0101010101010101ull;
-constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
 
-// The high bit of every byte of word that equals value, and no other bit.
-uint64_t Bytes_Equal(uint64_t word, uint8_t value) {
-    const uint64_t x = word ^ (Ones * value);
-    return ~(((x & Low7) + Low7) | x | Low7);
-}
-
-// The first LF in [from, end) whose byte before is not CR; before is the
-// byte before from. Eight bytes at a time, so that looking for the line
-// ends a DOS screen would show as a staircase costs little beside the copy.
-const uint8_t* Find_Bare_Lf(const uint8_t* from, const uint8_t* end, uint8_t before) {
-    const uint8_t* p = from;
-    uint64_t carry_cr = before == '\r' ? 0x80 : 0;  // high bit of byte 0 when the previous byte is CR
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        const uint64_t cr = Bytes_Equal(word, '\r');
-        const uint64_t bare = Bytes_Equal(word, '\n') & ~((cr << 8) | carry_cr);
-        if (bare != 0) return p + (std::countr_zero(bare) / 8);
-        carry_cr = cr >> 56;
+// Whether [from, end) holds a LF whose byte before is not CR; before is the
+// byte before from. Lines are short and memchr is fast, so looking for the
+// line ends a DOS screen would show as a staircase costs little beside the copy.
+bool Has_Bare_Lf(const uint8_t* from, const uint8_t* end, uint8_t before) {
+    for (const uint8_t* p = from; p < end; ++p) {
+        p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (p == nullptr) return false;
+        if ((p == from ? before : p[-1]) != '\r') return true;
     }
-    for (uint8_t previous = p == from ? before : p[-1]; p < end; previous = *p++)
-        if (*p == '\n' && previous != '\r') return p;
-    return end;
+    return false;
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ int64_t Source_Reader::Copy_Text(pc::Text_File& out, const std::function<void(in
     std::size_t length = 0;
     while (const uint8_t* span = Span(length)) {
         if (length == 0) break;
-        if (!bare_lf) bare_lf = Find_Bare_Lf(span, span + length, before) != span + length;
+        if (!bare_lf) bare_lf = Has_Bare_Lf(span, span + length, before);
         pc::Write_Text(out, span, length);
         written += static_cast<int64_t>(length);
         before = span[length - 1];
