@@ -525,4 +525,24 @@ Key_Decoder::Step Key_Decoder::Decode_Pasted(std::string_view s, std::size_t& us
     return Step::Used;
 }
 
+bool Position_Report_Finder::Feed(char c) {
+    const bool digit = Is_Digit(c);
+    switch (state_) {
+        case State::Escape: state_ = c == '[' ? State::Bracket : State::Outside; break;
+        case State::Bracket: state_ = digit ? State::Row : State::Outside; break;
+        case State::Row: state_ = digit ? State::Row : c == ';' ? State::Semicolon : State::Outside; break;
+        case State::Semicolon: state_ = digit ? State::Column : State::Outside; break;
+        case State::Column:
+            if (c == 'R') {
+                state_ = State::Outside;
+                return true;
+            }
+            state_ = digit ? State::Column : State::Outside;
+            break;
+        case State::Outside: break;
+    }
+    if (c == '\x1b') state_ = State::Escape;
+    return false;
+}
+
 }  // namespace pc::terminal

@@ -87,4 +87,15 @@ private:
     bool paste_after_cr_ = false;
 };
 
+// Finds the end of the terminal's answer to a position request (ESC [ row ;
+// col R) in what it sends, whatever comes before it: late keys, mouse reports.
+class Position_Report_Finder {
+public:
+    // True for the R that ends a report.
+    bool Feed(char c);
+
+private:
+    enum class State : uint8_t { Outside, Escape, Bracket, Row, Semicolon, Column } state_ = State::Outside;
+};
+
 }  // namespace pc::terminal

@@ -255,7 +255,7 @@ void Drain_Input() {
     static constexpr char request[] = "\x1b[6n";
     Write_All(tty_fd, request, sizeof request - 1);
     const Clock::time_point limit = Clock::now() + Ms(The_Session().settings.drain_ms);
-    bool after_escape = false;
+    Position_Report_Finder report;
     char buffer[512];
     for (;;) {
         const auto left = std::chrono::duration_cast<Ms>(limit - Clock::now()).count();
@@ -264,10 +264,8 @@ void Drain_Input() {
         if (poll(&p, 1, static_cast<int>(left)) <= 0) return;
         const ssize_t n = read(tty_fd, buffer, sizeof buffer);
         if (n <= 0) return;
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\x1b') after_escape = true;
-            if (after_escape && buffer[i] == 'R') return;
-        }
+        for (ssize_t i = 0; i < n; ++i)
+            if (report.Feed(buffer[i])) return;
     }
 }
 

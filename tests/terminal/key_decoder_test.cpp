@@ -223,6 +223,32 @@ TEST(KeyDecoder, Vt100KeypadTopRowIsTheKeypadWhereAsked) {
     }
 }
 
+// At the end the answer to a position request (ESC [ row ; col R) closes the
+// drain of late input; an R inside another sequence (F3 as ESC O R, an old
+// mouse report) must not.
+TEST(PositionReport, OnlyTheWholeReportEndsIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int ends_at;  // index of the byte that ends the report, -1 for none
+    };
+    const Case cases[] = {
+        {"the report alone", "\x1b[12;40R", 7},
+        {"after late keys and a mouse report", "ab\x1b[<0;3;4m\x1b[1;1R", 16},
+        {"F3 is no report", "\x1bOR", -1},
+        {"an X10 mouse report with an R in it", "\x1b[M R!", -1},
+        {"half a report", "\x1b[12;R", -1},
+        {"F3, then the report", "\x1bOR\x1b[3;7R", 8},
+    };
+    for (const Case& c : cases) {
+        pc::terminal::Position_Report_Finder finder;
+        int ended = -1;
+        for (std::size_t i = 0; i < c.bytes.size() && ended < 0; ++i)
+            if (finder.Feed(c.bytes[i])) ended = static_cast<int>(i);
+        EXPECT_EQ(ended, c.ends_at) << c.name;
+    }
+}
+
 // ---- Time -------------------------------------------------------------------
 
 TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyAfterTheDelay) {
