@@ -13,18 +13,11 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import (Viewer_Session, compile_sample, find_program, given_back_faults, index_record,  # noqa: E402
-                          write_database)
+from koralook_pty import (Viewer_Session, check, compile_sample, find_program, given_back_faults,  # noqa: E402
+                          index_record, outcome, write_database)
 
-failures = []
 ARROW = "\u2192"  # how the PC draws byte 26, which the text reader gives past the end
 K16, K40 = "K" * 16, "K" * 40
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def topic(start, qty, apps=("A",), title="T"):
@@ -207,11 +200,7 @@ def main():
         test_files_vanish(koralook, workdir)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print("PASS")
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -25,6 +25,27 @@ def find_program(name):
     return binary
 
 
+# ---- Checks -----------------------------------------------------------------
+
+failures = []
+
+
+def check(condition, what):
+    """Records a failed check and says so; the script goes on."""
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def outcome(passed="PASS"):
+    """The script's exit status: 1 when a check failed."""
+    if failures:
+        print(f"{len(failures)} failure(s)")
+        return 1
+    print(passed)
+    return 0
+
+
 # ---- Help databases ---------------------------------------------------------
 
 def short_string(value, capacity, length=None):

@@ -18,15 +18,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import SKIP, Pty_Session, find_program, given_back_faults, set_size  # noqa: E402
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
+from koralook_pty import check, outcome, SKIP, Pty_Session, find_program, given_back_faults, set_size  # noqa: E402
 
 
 class Session(Pty_Session):
@@ -260,11 +252,7 @@ def main():
         test_ignored_signal_stays_ignored(demo, tempfile.mkdtemp(dir=workdir))
         test_ways_out(demo, workdir)
         test_refusals(demo)
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print("all terminal checks passed")
-    return 0
+    return outcome("all terminal checks passed")
 
 
 if __name__ == "__main__":

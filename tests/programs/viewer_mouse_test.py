@@ -10,18 +10,11 @@ import shutil
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
+from koralook_pty import check, outcome, Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
 
-failures = []
 LEFT_DOWN, LEFT_UP = b"\x1b[<0;40;13M", b"\x1b[<0;40;13m"
 RIGHT_DOWN, RIGHT_UP = b"\x1b[<2;40;13M", b"\x1b[<2;40;13m"
 TOPIC_FRAME = "\u2554".encode()  # the topic window's double corner
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def to_list(s):
@@ -72,11 +65,7 @@ def main():
                 s.kill()
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print("PASS")
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -15,16 +15,9 @@ import time
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
+from koralook_pty import check, outcome, Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
 
-failures = []
 ALT_M = b"\x1bm"
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 # Each screen: how to get there from the banner, and bytes that show it is up.
@@ -121,11 +114,7 @@ def main():
                 run_case(koralook, workdir, screen, go_there, sig)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    if failures:
-        print(f"{len(failures)} failure(s)")
-        return 1
-    print("PASS")
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":
