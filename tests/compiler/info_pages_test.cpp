@@ -79,13 +79,12 @@ TEST_F(Info_Pages, TheCommandLineChoosesOnePageOrTheCompile) {
         {{"/W"}, "Why KORAMAKE and KORALOOK"},
         {{"/L", "/A"}, "About the author"},
         {{"/L"}, "Design Theory"},
-        {{"/RX"}, ""},
+        {{"MYDB", "/RX"}, ""},  // whole words only: /RX is no /R
         {{"MYDB", "bios"}, ""},
     };
     for (const Case& c : cases) {
         console.text.clear();
         std::filesystem::remove("MYDB.NDX");
-        std::filesystem::remove("/RX.NDX");
         test_support::Write_File("A.RAW", "TITLE:\r\nx\r\n");
         auto run = test_support::Run_With_Params(c.params, compiler::Koramake_Main);
         EXPECT_EQ(run.code, 0);
