@@ -202,6 +202,13 @@ void On_Stop(int) {
 
 bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
+// A switch of ours: "1" is on, "0" is off, anything else leaves the default.
+bool Switch(const char* value, bool otherwise) {
+    if (value != nullptr && std::strcmp(value, "1") == 0) return true;
+    if (value != nullptr && std::strcmp(value, "0") == 0) return false;
+    return otherwise;
+}
+
 // ---- Set-up steps -----------------------------------------------------------
 
 struct Step {
@@ -551,14 +558,7 @@ bool Is_Utf8_Codeset(std::string_view codeset) {
 Settings Read_Settings(const std::function<const char*(const char*)>& get_env, std::string_view codeset) {
     Settings settings;
     // Terminals whose locale does not tell the truth can say it here.
-    const char* ascii = get_env("KORA_ASCII");
-    if (ascii != nullptr && std::strcmp(ascii, "1") == 0) {
-        settings.ascii = true;
-    } else if (ascii != nullptr && std::strcmp(ascii, "0") == 0) {
-        settings.ascii = false;
-    } else {
-        settings.ascii = !Is_Utf8_Codeset(codeset);
-    }
+    settings.ascii = Switch(get_env("KORA_ASCII"), !Is_Utf8_Codeset(codeset));
     settings.monochrome = Set(get_env("NO_COLOR"));
     const char* colorterm = get_env("COLORTERM");
     settings.truecolor = colorterm != nullptr &&
@@ -578,14 +578,7 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     // GNU screen, with mouse reporting on, holds a lone Esc back until the
     // next key arrives (and the two then read as an Alt key): there the
     // mouse stays off unless KORA_NO_MOUSE=0 asks for it.
-    const char* no_mouse = get_env("KORA_NO_MOUSE");
-    if (no_mouse != nullptr && std::strcmp(no_mouse, "1") == 0) {
-        settings.mouse = false;
-    } else if (no_mouse != nullptr && std::strcmp(no_mouse, "0") == 0) {
-        settings.mouse = true;
-    } else {
-        settings.mouse = !gnu_screen;
-    }
+    settings.mouse = !Switch(get_env("KORA_NO_MOUSE"), gnu_screen);
     const char* delay = get_env("ESCDELAY");
     if (Set(delay)) {
         char* end = nullptr;
