@@ -20,6 +20,8 @@ mkdir -m 700 "$work/screens"
 printf 'autodetach off\n' > "$work/screenrc"
 end_screen() {
     SCREENDIR="$work/screens" command screen -S kora -X quit >/dev/null 2>&1
+    # A screen that no longer answers its socket ends by its own command line.
+    pkill -f -- "-c $work/screenrc" >/dev/null 2>&1
     cleanup
 }
 trap end_screen EXIT
