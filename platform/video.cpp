@@ -61,10 +61,16 @@ uint16_t Display_Segment() { return Is_Mono(bios_state.mode) ? Mono_Segment : Co
 
 uint8_t* Display_Memory() { return Segment_Memory(Display_Segment()); }
 
+std::size_t Segment_Size(uint16_t segment) {
+    if (segment == Color_Segment) return Color_Buffer_Size;
+    if (segment == Mono_Segment) return Mono_Buffer_Size;
+    return 0;
+}
+
 bool Points_Into(const void* p, uint16_t segment) {
     const uint8_t* base = Segment_Memory(segment);
     if (base == nullptr || p == nullptr) return false;
-    const std::size_t size = segment == Color_Segment ? Color_Buffer_Size : Mono_Buffer_Size;
+    const std::size_t size = Segment_Size(segment);
     // Compare as integers: relational operators on pointers into different
     // arrays are unspecified.
     const auto address = reinterpret_cast<std::uintptr_t>(p);

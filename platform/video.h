@@ -48,6 +48,8 @@ uint8_t* Segment_Memory(uint16_t segment);
 // The buffer the current mode displays (B000h in mode 7, B800h otherwise).
 uint8_t* Display_Memory();
 uint16_t Display_Segment();
+// Bytes of the buffer a segment names; 0 for others.
+std::size_t Segment_Size(uint16_t segment);
 // True when p lies inside the buffer of that segment (the "same segment" test).
 bool Points_Into(const void* p, uint16_t segment);
 

@@ -9,7 +9,6 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "toolkit/windows/flash_box.h"
-#include "toolkit/windows/screen_buffer.h"
 
 namespace toolkit::windows {
 
@@ -57,7 +56,7 @@ void Save_Screen() {
     state.saved_x = pc::Con().WhereX();
     state.saved_y = pc::Con().WhereY();
     // The save copies a fixed 8000 bytes, or the whole buffer when it is smaller.
-    const std::size_t bytes = std::min(Choice_Save_Bytes, Screen_Buffer_Size(Screen_Segment()));
+    const std::size_t bytes = std::min(Choice_Save_Bytes, pc::Segment_Size(Screen_Segment()));
     state.save_area.assign(Screen_Buffer(), Screen_Buffer() + bytes);
     Full_Screen_Window();
 }

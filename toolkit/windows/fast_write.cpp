@@ -21,7 +21,7 @@ void Cell_Ready() {
 
 // Stores one byte of a cell; offsets outside the buffer are dropped.
 void Store(long offset, uint8_t value) {
-    if (offset < 0 || std::size_t(offset) >= Screen_Buffer_Size(state.segment)) return;
+    if (offset < 0 || std::size_t(offset) >= pc::Segment_Size(state.segment)) return;
     pc::Segment_Memory(state.segment)[offset] = value;
 }
 

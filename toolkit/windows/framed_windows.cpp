@@ -44,7 +44,7 @@ void Copy_Cells(uint8_t* to, const uint8_t* from, std::size_t cells) {
 // row at a time. Cells that would lie outside the screen buffer are skipped.
 void Transfer(Window_Entry& entry, bool to_screen) {
     uint8_t* screen = pc::Segment_Memory(state.segment);
-    const std::size_t limit = Screen_Buffer_Size(state.segment);
+    const std::size_t limit = pc::Segment_Size(state.segment);
     const std::size_t width = uint8_t(entry.right - entry.left + 1);
     std::size_t saved = 0;
     for (int row = entry.top; row <= entry.bottom && saved < entry.save_area.size(); ++row) {

@@ -4,10 +4,6 @@
 
 namespace toolkit::windows {
 
-std::size_t Screen_Buffer_Size(uint16_t segment) {
-    return segment == pc::Mono_Segment ? pc::Mono_Buffer_Size : pc::Color_Buffer_Size;
-}
-
 void Wait_For_Retrace() {
     uint8_t status = pc::Read_Status_Port();
     if (status & 0x08) return;                                       // vertical retrace
