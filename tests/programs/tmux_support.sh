@@ -24,16 +24,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-screen() { tmux -S "$socket" capture-pane -p -t "$session" 2>/dev/null; }
+pane() { tmux -S "$socket" capture-pane -p -t "$session" 2>/dev/null; }
 fail() {
     echo "FAIL: $1"
     echo "--- screen:"
-    screen
+    pane
     exit 1
 }
 keys() { tmux -S "$socket" send-keys -t "$session" "$@"; }
 # Screen row n (1-based).
-row() { screen | sed -n "${1}p"; }
+row() { pane | sed -n "${1}p"; }
 cursor() { tmux -S "$socket" display -p -t "$session" '#{cursor_x},#{cursor_y}'; }
 # Starts the session at 80 x 25 running the shell command.
 start_session() {
@@ -47,7 +47,7 @@ wait_for() {
     if [ "$1" = "!" ]; then want=no; shift; fi
     i=0
     while [ $i -lt 100 ]; do
-        if screen | grep -q -- "$1"; then
+        if pane | grep -q -- "$1"; then
             [ $want = yes ] && return 0
         else
             [ $want = no ] && return 0

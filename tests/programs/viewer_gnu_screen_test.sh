@@ -4,13 +4,15 @@
 # screen has no alternate screen by default, so at the end the viewer's
 # screen is cleared, not left under what the shell writes next.
 set -u
-session=viewer_gnu_screen
-needs="koralook koramake"
-. "$(dirname "$0")/tmux_support.sh"
+# Looked for before the helpers are sourced, so that none of their names can
+# stand in for the program.
 if ! command -v screen >/dev/null 2>&1; then
     echo "GNU screen is not installed; skipping"
     exit 77
 fi
+session=viewer_gnu_screen
+needs="koralook koramake"
+. "$(dirname "$0")/tmux_support.sh"
 
 cp "$src"/examples/*.RAW "$work"/
 (cd "$work" && "$bin/koramake" SAMPLE >/dev/null) || { echo "FAIL: koramake SAMPLE"; exit 1; }

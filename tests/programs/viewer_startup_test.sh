@@ -22,7 +22,7 @@ keys Escape
 wait_for "EXIT=0" || fail "Esc on the empty form did not end the program with exit code 0"
 wait_for ! "DATABASE CONTAINS" || fail "the banner is still shown after the end"
 wait_for "READY-BEFORE" || fail "the shell's screen did not come back"
-screen=$(screen)
+screen=$(pane)
 echo "$screen" | grep -qx "icanon" || fail "canonical input was not restored"
 echo "$screen" | grep -qx "echo" || fail "echo was not restored"
 echo "PASS"
