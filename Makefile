@@ -32,12 +32,12 @@ build: deps $(BUILD)/build.ninja
 test: test-plain test-sanitized
 
 test-plain: build
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ctest --test-dir $(BUILD) --output-on-failure -j8
 
 test-sanitized: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DKORA_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j8
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -14,7 +14,7 @@ import tempfile
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from koralook_pty import (Viewer_Session, check, compile_sample, find_program, given_back_faults,  # noqa: E402
-                          index_record, outcome, write_database)
+                          index_record, run_cases, write_database)
 
 ARROW = "\u2192"  # how the PC draws byte 26, which the text reader gives past the end
 K16, K40 = "K" * 16, "K" * 40
@@ -187,21 +187,28 @@ def test_files_vanish(koralook, workdir):
     pty_case(koralook, workdir, "index cut before a topic", index_cut_shown, 100, stderr_to_file=False)
 
 
-def main():
-    koralook, koradump, koramake = (find_program(n) for n in ("koralook", "koradump", "koramake"))
-    workdir = tempfile.mkdtemp()
-    try:
-        test_damaged_records(koralook, koradump, workdir)
-        test_cut_index_and_directory(koralook, koradump, workdir)
-        sample = tempfile.mkdtemp(dir=workdir)
-        compile_sample(koramake, sample)
-        for extension in (".NDX", ".HLP"):
-            shutil.copy(os.path.join(sample, "SAMPLE" + extension), workdir)
-        test_files_vanish(koralook, workdir)
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    return outcome()
+def in_scratch_folder(test, sample=False):
+    """A case of its own in a fresh scratch folder, with the sample database there when asked."""
+    def case():
+        koralook, koradump, koramake = (find_program(n) for n in ("koralook", "koradump", "koramake"))
+        workdir = tempfile.mkdtemp()
+        try:
+            if sample:
+                compile_sample(koramake, workdir)
+                test(koralook, workdir)
+            else:
+                test(koralook, koradump, workdir)
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+    return case
+
+
+SCRIPT_CASES = {
+    "damaged_records": in_scratch_folder(test_damaged_records),
+    "cut_index_and_directory": in_scratch_folder(test_cut_index_and_directory),
+    "files_vanish": in_scratch_folder(test_files_vanish, sample=True),
+}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(SCRIPT_CASES))

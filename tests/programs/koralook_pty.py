@@ -11,6 +11,7 @@ import signal
 import subprocess
 import struct
 import sys
+import tempfile
 import termios
 import time
 
@@ -44,6 +45,26 @@ def outcome(passed="PASS"):
         return 1
     print(passed)
     return 0
+
+
+def run_cases(cases):
+    """Runs a script's cases, a dict of name to function: `--list` names them
+    one a line (CTest makes a test of each, so they run in parallel),
+    `--case NAME` runs one, no argument runs them all. Returns the exit status."""
+    args = sys.argv[1:]
+    if args == ["--list"]:
+        print("\n".join(cases))
+        return 0
+    if len(args) == 2 and args[0] == "--case" and args[1] in cases:
+        chosen = [args[1]]
+    elif not args:
+        chosen = list(cases)
+    else:
+        print(f"usage: {sys.argv[0]} [--list | --case {'|'.join(cases)}]", file=sys.stderr)
+        return 2
+    for name in chosen:
+        cases[name]()
+    return outcome()
 
 
 # ---- Help databases ---------------------------------------------------------
@@ -82,6 +103,19 @@ def compile_sample(koramake, folder):
         if name.endswith(".RAW"):
             shutil.copy(os.path.join(examples, name), folder)
     subprocess.run([koramake, "SAMPLE"], cwd=folder, capture_output=True, check=True, timeout=60)
+
+
+def with_sample(case):
+    """Runs case(koralook, workdir) on a fresh copy of the sample database."""
+    def run():
+        koralook, koramake = find_program("koralook"), find_program("koramake")
+        workdir = tempfile.mkdtemp()
+        try:
+            compile_sample(koramake, workdir)
+            case(koralook, workdir)
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+    return run
 
 
 def set_size(fd, cols, rows):

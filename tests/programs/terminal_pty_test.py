@@ -18,7 +18,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import check, outcome, SKIP, Pty_Session, find_program, given_back_faults, set_size  # noqa: E402
+from koralook_pty import check, run_cases, SKIP, Pty_Session, find_program, given_back_faults, set_size  # noqa: E402
 
 
 class Session(Pty_Session):
@@ -234,26 +234,39 @@ def test_refusals(demo):
     check(b"TERM=dumb" in output and b"\x1b[?1049h" not in output, f"TERM=dumb: refused cleanly {output!r}")
 
 
-def main():
-    demo = find_program("tools/pcdemo")
+def have_pty():
     try:
         pid, fd = pty.fork()
     except OSError as error:
         print("no pseudo-terminal here:", error)
-        return SKIP
+        return False
     if pid == 0:
         os._exit(0)
     os.waitpid(pid, 0)
     os.close(fd)
-    with tempfile.TemporaryDirectory() as workdir:
-        test_keys_resize_paste_and_sigterm(demo, workdir)
-        test_stopped_from_outside(demo, tempfile.mkdtemp(dir=workdir))
-        test_late_position_reply_over_ssh(demo, tempfile.mkdtemp(dir=workdir))
-        test_ignored_signal_stays_ignored(demo, tempfile.mkdtemp(dir=workdir))
-        test_ways_out(demo, workdir)
-        test_refusals(demo)
-    return outcome("all terminal checks passed")
+    return True
+
+
+def in_scratch_folder(test):
+    """A case of its own: pcdemo and a fresh scratch folder."""
+    def case():
+        demo = find_program("tools/pcdemo")
+        with tempfile.TemporaryDirectory() as workdir:
+            test(demo, workdir)
+    return case
+
+
+CASES = {
+    "keys_resize_paste": in_scratch_folder(test_keys_resize_paste_and_sigterm),
+    "stopped_from_outside": in_scratch_folder(test_stopped_from_outside),
+    "late_position_reply": in_scratch_folder(test_late_position_reply_over_ssh),
+    "ignored_signal": in_scratch_folder(test_ignored_signal_stays_ignored),
+    "ways_out": in_scratch_folder(test_ways_out),
+    "refusals": lambda: test_refusals(find_program("tools/pcdemo")),
+}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if "--list" not in sys.argv and not have_pty():
+        sys.exit(SKIP)
+    sys.exit(run_cases(CASES))

@@ -15,7 +15,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koralook_pty import check, outcome, Viewer_Session, compile_sample, find_program, given_back_faults  # noqa: E402
+from koralook_pty import check, run_cases, Viewer_Session, given_back_faults, with_sample  # noqa: E402
 
 ALT_M = b"\x1bm"
 
@@ -104,18 +104,13 @@ def run_case(koralook, workdir, screen, go_there, sig):
         s.kill()
 
 
-def main():
-    koralook, koramake = find_program("koralook"), find_program("koramake")
-    workdir = tempfile.mkdtemp()
-    try:
-        compile_sample(koramake, workdir)
-        for screen, go_there in SCREENS:
-            for sig in SIGNALS:
-                run_case(koralook, workdir, screen, go_there, sig)
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    return outcome()
+def signals_in(screen, go_there):
+    """Every signal in one screen: a case of its own, so the screens run in parallel."""
+    def case(koralook, workdir):
+        for sig in SIGNALS:
+            run_case(koralook, workdir, screen, go_there, sig)
+    return with_sample(case)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases({screen.replace(" ", "_"): signals_in(screen, go_there) for screen, go_there in SCREENS}))
