@@ -16,14 +16,43 @@ namespace {
 constexpr int White = 15, Light_Grey = 7, Light_Red = 12, Black = 0;
 constexpr std::size_t Line_Limit = 80, Title_Limit = 40, Date_Limit = 6;
 
-void Write_Stderr(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+void Warn(const std::string& file_name, const std::string& text) {
+    State().Warnings.push_back("KORAMAKE: " + file_name + ": " + text);
 }
 
-void Warn(const std::string& text) {
-    auto& state = State();
-    (state.Warn ? state.Warn : Write_Stderr)(text);
+// The name as one word of a shell command line, so that the mending
+// command can be pasted as it stands.
+std::string Shell_Word(const std::string& name) {
+    const bool plain = name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+/") ==
+                       std::string::npos;
+    if (plain && !name.empty() && name[0] != '-') return name;
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return (name[0] == '-' ? "./" : "") + quoted + "'";
+}
+
+void Warn_About_Text(const std::string& file_name, const Text_Checks& checks) {
+    const std::string file = Shell_Word(file_name);
+    if (checks.Bare_Lf())
+        Warn(file_name, "LF line ends show as a staircase; make them CR LF: sed -i 's/$/\\r/' " + file);
+    if (checks.Utf8())
+        Warn(file_name, "UTF-8 letters show as code page 437 signs; convert: iconv -f UTF-8 -t CP437//TRANSLIT " +
+                            file + " > kora.tmp && mv kora.tmp " + file);
+}
+
+// Application names and keywords are found only as the form types them, in
+// capitals: a lower-case letter hides the word for good.
+void Warn_About_Lower_Case(const std::string& file_name, const helpdb::HelpNDX& record) {
+    std::string words;
+    auto gather = [&words](const auto& entries) {
+        for (const std::string& word : entries)
+            if (word.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+                words += (words.empty() ? "" : ", ") + pc::Cp437_String_To_Utf8(word);
+    };
+    gather(record.Application);
+    gather(record.Keywords);
+    if (!words.empty())
+        Warn(file_name, words + " can never be found: the viewer searches in capitals; write them in capitals");
 }
 
 void Set_Colour(int foreground) {
@@ -120,21 +149,18 @@ void Text_Section(Source_Reader& source, const std::string& database, const std:
     Write_Number_Line("STARTING POS=", state.Record.StartingAt);
 
     Count_Display count;
-    bool bare_lf = false;
-    const int64_t size = source.Copy_Text(text, [&count](int64_t written) { count.Update(written); }, bare_lf);
+    Text_Checks checks;
+    const int64_t size = source.Copy_Text(text, [&count](int64_t written) { count.Update(written); }, checks);
     count.Finish();
     pc::Close_Text_File(text);
-    if (bare_lf)
-        Warn("KORAMAKE: " + file_name +
-             ": the text has line ends without a carriage return, so it shows as on DOS, stepping down"
-             " without returning to the left edge; convert the file to CR LF line ends");
+    Warn_About_Text(file_name, checks);
 
     state.Text_Position = static_cast<int32_t>(state.Text_Position + size);
     state.Record.EndingAt = state.Text_Position;
     state.Record.CharQty = static_cast<uint16_t>(size > Max_Char_Qty ? Max_Char_Qty : size);
     if (size > Max_Char_Qty)
-        Warn("KORAMAKE: " + file_name + ": the text is " + std::to_string(size) +
-             " bytes long; its size is stored as 65535, so only its first 65535 bytes are shown");
+        Warn(file_name, "the text is " + std::to_string(size) +
+                            " bytes; the viewer shows its first 65535: split it into two topics");
     Write_Number_Line("ENDING POS=", state.Record.EndingAt);
     Write_Number_Line("TEXT SIZE =", size);
 }
@@ -196,6 +222,7 @@ void Compile_Source_File(const std::string& database, const std::string& file_na
         if (state.Fault_Flag) ++state.Error_Count;  // 8 bits, as the count is kept
     }
     pc::Close_Text_File(file);
+    Warn_About_Lower_Case(file_name, state.Record);
     con.Write_Line(Shown_Name(file_name) + " closed");
     if (state.Error_Count > 0)
         con.Write_Line(std::to_string(state.Error_Count) + " errors in file format of " + Shown_Name(file_name));
@@ -213,8 +240,8 @@ void Compile_Database(const std::string& database) {
         return;
     }
     if (sources.size() > Max_Source_Files) {
-        Warn("KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
-             " .RAW files left out: at most 255 are compiled in one run");
+        State().Warnings.push_back("KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
+                                   " .RAW files left out: at most 255 are compiled in one run; move them to another folder");
         sources.resize(Max_Source_Files);
     }
     con.Write_Line("Processing " + std::to_string(sources.size()) + " RAW files.");

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/help_index.h"
 
@@ -24,8 +24,9 @@ struct Compile_State {
     // The in-place byte count is shown only when a person watches.
     bool Live_Count = false;
     unsigned Count_Interval_Ms = 50;  // at most this often, plus the last value
-    // Warnings the transcript has no line for; standard error by default.
-    std::function<void(const std::string&)> Warn;
+    // What the user should mend, one line each, said after the transcript
+    // (which has no line for them) on standard error.
+    std::vector<std::string> Warnings;
 };
 
 Compile_State& State();

@@ -25,12 +25,12 @@ int main(int argc, char** argv) {
     pc::Set_Console(&transcript);
     auto& state = compiler::State();
     state.Live_Count = transcript.Is_Terminal();
-    state.Warn = [&transcript](const std::string& text) {
-        transcript.Flush();  // the warning lands after the lines it belongs to
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::fflush(stderr);
-    };
-    return pc::Run_Program(argc, argv, [&transcript, option] {
+    return pc::Run_Program(argc, argv, [&transcript, &state, option] {
+        // Steps run newest first: the warnings come after the whole transcript.
+        pc::Push_Exit_Step([&state] {
+            for (const std::string& warning : state.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+            std::fflush(stderr);
+        });
         pc::Push_Exit_Step([&transcript] { transcript.Finish(); });
         if (option == pc::Standard_Option::Help)
             compiler::Usage_Page();  // the page koramake shows without a parameter

@@ -8,18 +8,6 @@ namespace {
 
 constexpr uint8_t Ctrl_Z = 26;
 
-// Whether [from, end) holds a LF whose byte before is not CR; before is the
-// byte before from. Lines are short and memchr is fast, so looking for the
-// line ends a DOS screen would show as a staircase costs little beside the copy.
-bool Has_Bare_Lf(const uint8_t* from, const uint8_t* end, uint8_t before) {
-    for (const uint8_t* p = from; p < end; ++p) {
-        p = static_cast<const uint8_t*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (p == nullptr) return false;
-        if ((p == from ? before : p[-1]) != '\r') return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 const uint8_t* Source_Reader::Span(std::size_t& length) {
@@ -70,18 +58,14 @@ std::string Source_Reader::Read_Line(std::size_t limit) {
 }
 
 int64_t Source_Reader::Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress,
-                                 bool& bare_lf) {
+                                 Text_Checks& checks) {
     int64_t written = 0;
-    bare_lf = false;
-    // The byte before the span, so a CR LF split across buffers stays one.
-    uint8_t before = 0;
     std::size_t length = 0;
     while (const uint8_t* span = Span(length)) {
         if (length == 0) break;
-        if (!bare_lf) bare_lf = Has_Bare_Lf(span, span + length, before);
+        checks.Scan(span, length);
         pc::Write_Text(out, span, length);
         written += static_cast<int64_t>(length);
-        before = span[length - 1];
         Consume(length);
         progress(written);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "compiler/text_checks.h"
 #include "platform/files.h"
 
 namespace compiler {
@@ -21,10 +22,10 @@ public:
     // cut to limit characters; the rest of the line is skipped.
     std::string Read_Line(std::size_t limit);
 
-    // Copies every byte up to the end to out unchanged. progress(bytes) runs
-    // after each span with the bytes written so far. Returns the bytes
-    // written; bare_lf tells whether they hold a LF not preceded by CR.
-    int64_t Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress, bool& bare_lf);
+    // Copies every byte up to the end to out unchanged, each span through
+    // checks. progress(bytes) runs after each span with the bytes written so
+    // far. Returns the bytes written.
+    int64_t Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress, Text_Checks& checks);
 
 private:
     // The unread bytes of the buffer, cut at a Ctrl-Z; empty at the end.

@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::Set_Console(&console);
     pc::Reset_Program();
     compiler::Reset_Compile_State();
-    compiler::State().Warn = [](const std::string&) {};
     char program[] = "koramake", name[] = "DB";
     char* argv[] = {program, name};
     Check(pc::Run_Program(2, argv, [] { compiler::Compile_Database("DB"); }) == 0);

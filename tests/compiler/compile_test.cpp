@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         pc::Reset_Program();
         compiler::Reset_Compile_State();
-        compiler::State().Warn = [this](const std::string& text) { warnings.push_back(text); };
         pc::Set_Console(&console);
     }
     void TearDown() override { pc::Set_Console(nullptr); }
@@ -56,7 +55,7 @@ protected:
 
     test_support::Temp_Dir dir;
     test_support::Recording_Console console;
-    std::vector<std::string> warnings;
+    std::vector<std::string>& warnings = compiler::State().Warnings;
 };
 
 TEST_F(Compile, ExampleTopicGivesItsRecordTextAndTranscript) {
@@ -153,9 +152,8 @@ TEST_F(Compile, LineEndsOfEveryKindReadTheSameAndTheTextStaysAsItIs) {
         EXPECT_EQ(r.EndingAt, static_cast<int32_t>(text.size())) << c.name;
         if (c.warned) {
             ASSERT_EQ(warnings.size(), 1u) << c.name;
-            EXPECT_EQ(warnings[0],
-                      "KORAMAKE: A.RAW: the text has line ends without a carriage return, so it shows as on DOS, "
-                      "stepping down without returning to the left edge; convert the file to CR LF line ends");
+            EXPECT_EQ(warnings[0], "KORAMAKE: A.RAW: LF line ends show as a staircase; make them CR LF: "
+                                   "sed -i 's/$/\\r/' A.RAW");
         } else {
             EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.at(0);
         }
@@ -215,6 +213,53 @@ TEST_F(Compile, OnlyALineFeedWithoutCarriageReturnIsWarnedAbout) {
             EXPECT_EQ(warnings.size(), p.warned ? 1u : 0u) << "pattern " << &p - patterns << " at " << offset;
         }
     }
+}
+
+// Words a capitals-only search can never find, and UTF-8 letters the PC
+// screen would show as signs, are each named once per file with what to do;
+// a PC text with accents or box drawing is code page 437 already.
+TEST_F(Compile, LowerCaseWordsAndUtf8TextsAreWarnedAbout) {
+    struct Warning_Case {
+        const char* name;
+        std::string source;
+        const char* warning;  // nullptr: none
+    };
+    const std::string head = "APPLICATION:\r\nSSH\r\nKEYWORDS:\r\nKEY LOGIN\r\n";
+    const std::string utf8_edge = std::string(0xFE00 - 1 - (head + "TEXT:\r\n").size(), 'x') + "\xC3\xA9";
+    const Warning_Case cases[] = {
+        {"capitals", head + "TEXT:\r\nplain\r\n", nullptr},
+        {"lower case", "APPLICATION:\r\nssh DOS\r\nKEYWORDS:\r\nkey LOGIN Copy\r\nTEXT:\r\n",
+         "KORAMAKE: A.RAW: ssh, key, Copy can never be found: the viewer searches in capitals; write them in capitals"},
+        {"overwritten by capitals", "KEYWORDS:\r\nkey\r\nKEYWORDS:\r\nKEY\r\n", nullptr},
+        {"UTF-8 letters", head + "TEXT:\r\ncaf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80\r\n",
+         "KORAMAKE: A.RAW: UTF-8 letters show as code page 437 signs; convert: "
+         "iconv -f UTF-8 -t CP437//TRANSLIT A.RAW > kora.tmp && mv kora.tmp A.RAW"},
+        {"UTF-8 across the buffer edge", head + "TEXT:\r\n" + utf8_edge, "UTF-8 letters"},
+        {"code page 437 accents", head + "TEXT:\r\ncaf\x82 \x81" "ber\r\n", nullptr},
+        {"code page 437 box", head + "TEXT:\r\n\xC4\xC4\xB3\xDA\r\n", nullptr},
+        {"UTF-8 then a PC byte", head + "TEXT:\r\n\xC3\xA9 and \x82\r\n", nullptr},
+        {"cut UTF-8 letter at the end", head + "TEXT:\r\n\xC3\xA9\xE2\x80", nullptr},
+    };
+    for (const Warning_Case& c : cases) {
+        warnings.clear();
+        Write_File("A.RAW", c.source);
+        Koramake({"DB"});
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.at(0);
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.name;
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << c.name << ": " << warnings[0];
+    }
+    EXPECT_EQ(console.text.find("KORAMAKE"), std::string::npos) << "a warning in the transcript";
+}
+
+// The mending command names the file as one shell word.
+TEST_F(Compile, WarningsQuoteFileNamesForTheShell) {
+    Write_File("it's here.RAW", "TEXT:\r\na\nb\n");
+    Koramake({"DB"});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].ends_with("sed -i 's/$/\\r/' 'it'\\''s here.RAW'")) << warnings[0];
 }
 
 TEST_F(Compile, TextIsCopiedByteForByteUpToACtrlZ) {

@@ -2,7 +2,7 @@
 # koramake compiles the sample topics with standard output redirected: the
 # transcript holds no escape sequences, the database has one record per
 # topic, the same sources with LF line ends are stored as they are with one
-# warning per file on standard error, and koradump lists every record with
+# warning per file on standard error whose command mends the file, and koradump lists every record with
 # CR LF line ends.
 set -eu
 
@@ -35,9 +35,15 @@ size=$(wc -c <"$work/crlf/SAMPLE.NDX")
 # LF sources: their texts are stored without a CR added, and each file is
 # named once on standard error and never in the transcript.
 tr -d '\r' <"$work/crlf/SAMPLE.HLP" | cmp -s - "$work/lf/SAMPLE.HLP" || fail "LF texts were not stored as they are"
-[ "$(grep -c ': the text has line ends without a carriage return' "$work/lf/warnings.txt")" = "$count" ] ||
+[ "$(grep -c ': LF line ends show as a staircase' "$work/lf/warnings.txt")" = "$count" ] ||
     fail "not one LF warning per file"
-if grep -q 'carriage return' "$work/lf/transcript.txt"; then fail "LF warning in the transcript"; fi
+if grep -q 'staircase' "$work/lf/transcript.txt"; then fail "LF warning in the transcript"; fi
+# The command each warning names mends its file: run, the next compile is
+# silent and stores the CR LF texts.
+(cd "$work/lf" && sed -n 's/^KORAMAKE: [^:]*: LF line ends .*CR LF: //p' warnings.txt | sh) || fail "the mending commands failed"
+(cd "$work/lf" && "$bin/koramake" SAMPLE >transcript.txt 2>warnings.txt) || fail "koramake on mended files, exit code $?"
+[ ! -s "$work/lf/warnings.txt" ] || fail "warnings after the mending commands: $(cat "$work/lf/warnings.txt")"
+cmp -s "$work/crlf/SAMPLE.HLP" "$work/lf/SAMPLE.HLP" || fail "the mended texts differ from the CR LF ones"
 
 (cd "$work/crlf" && "$bin/koradump" SAMPLE >dump.txt) || fail "koradump exit code $?"
 [ "$(grep -c '^[0-9]*:' "$work/crlf/dump.txt")" = "$count" ] || fail "one record heading per topic"
