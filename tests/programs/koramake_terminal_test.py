@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """koramake with standard output a terminal (a pseudo-terminal): colours as
 SGR sequences, the byte count updated in place, none of the colours with
-NO_COLOR set, and the BIOS switch changing nothing that is shown."""
+NO_COLOR set, and the BIOS switch changing nothing that is shown; a
+warning on the same terminal comes after the whole transcript."""
 import glob
 import os
 import pty
@@ -15,12 +16,13 @@ src_dir = os.environ["KORA_SRC"]
 koramake = os.path.join(bin_dir, "koramake")
 
 
-def on_terminal(folder, args, extra_env):
+def on_terminal(folder, args, extra_env, stderr_too=False):
     master, slave = pty.openpty()
     env = dict(os.environ)
     env.pop("NO_COLOR", None)
     env.update(extra_env)
-    process = subprocess.Popen([koramake] + args, cwd=folder, stdout=slave, stderr=subprocess.DEVNULL, env=env)
+    process = subprocess.Popen([koramake] + args, cwd=folder, stdout=slave,
+                               stderr=slave if stderr_too else subprocess.DEVNULL, env=env)
     os.close(slave)
     output = b""
     while True:
@@ -63,6 +65,14 @@ try:
     code, bios = on_terminal(work, ["SAMPLE", "bios"], {})
     check(code == 0, "BIOS exit code %d" % code)
     check(bios == coloured, "the BIOS switch changes the output")
+
+    with open(os.path.join(work, "ZZ.RAW"), "wb") as lf_topic:
+        lf_topic.write(b"TEXT:\none\ntwo\n")
+    code, warned = on_terminal(work, ["SAMPLE"], {}, stderr_too=True)
+    check(code == 0, "warning run exit code %d" % code)
+    after = warned.rsplit(b"--------------------------", 1)[-1]
+    check(after.lstrip(b"\r\n").startswith(b"\x1b[0mKORAMAKE: ZZ.RAW: LF line ends"),
+          "the warning is not after the last line of the transcript: %r" % warned[-300:])
     print("ok")
 finally:
     shutil.rmtree(work)
