@@ -4,7 +4,7 @@
 #               undefined-behaviour sanitizers
 # And for the developers:
 #   make install PREFIX=DIR   the programs, manual pages and sample topics
-#   make package              a Debian package (build/kora_*.deb)
+#   make package              a Debian package (build/kora_*.deb), checked by lintian
 #   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS
 #   make bench  the speed figures of bench/README.md
 BUILD ?= build
@@ -42,8 +42,12 @@ test-sanitized: deps
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The package is checked with lintian, which must find no error.
 package: build
+	rm -f $(BUILD)/kora_*.deb
 	cd $(BUILD) && cpack -G DEB
+	@./tools/install-deps lintian
+	lintian --fail-on error $(BUILD)/kora_*.deb
 
 # Compiles examples/ into the database SAMPLE in a folder of the build, then
 # opens it in the viewer.

@@ -2,32 +2,39 @@
 #
 #   cmake --install BUILD --prefix DIR   the three programs (bin), their
 #                                        manual pages (share/man/man1) and
-#                                        the sample topics (share/doc/kora/examples)
+#                                        the sample topics (share/doc/kora/examples),
+#                                        copyright and changelog.gz (share/doc/kora)
 #   cpack -G DEB                         (in BUILD) kora_VERSION_ARCH.deb
 include(GNUInstallDirs)
 
-# Manual pages are installed compressed, as man expects them on Debian;
-# without gzip they go in as they are.
-file(GLOB kora_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+# Manual pages and the changelog are installed compressed, as Debian has
+# them; without gzip they go in as they are.
 find_program(KORA_GZIP gzip)
-set(kora_installed_pages)
-foreach(page ${kora_man_pages})
-  get_filename_component(page_name ${page} NAME)
-  if(KORA_GZIP)
-    set(compressed ${PROJECT_BINARY_DIR}/man/${page_name}.gz)
-    add_custom_command(OUTPUT ${compressed}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-      COMMAND ${KORA_GZIP} -9 -n -c ${page} > ${compressed}
-      DEPENDS ${page}
-      COMMENT "Compressing manual page ${page_name}"
-      VERBATIM)
-    list(APPEND kora_installed_pages ${compressed})
-  else()
-    list(APPEND kora_installed_pages ${page})
+add_custom_target(compressed_docs ALL)
+function(kora_compressed_file source destination)
+  get_filename_component(file_name ${source} NAME)
+  if(NOT KORA_GZIP)
+    install(FILES ${source} DESTINATION ${destination})
+    return()
   endif()
+  set(compressed ${PROJECT_BINARY_DIR}/compressed/${file_name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+    COMMAND ${KORA_GZIP} -9 -n -c ${source} > ${compressed}
+    DEPENDS ${source}
+    COMMENT "Compressing ${file_name}"
+    VERBATIM)
+  add_custom_target(compressed_${file_name} DEPENDS ${compressed})
+  add_dependencies(compressed_docs compressed_${file_name})
+  install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
+
+file(GLOB kora_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+foreach(page ${kora_man_pages})
+  kora_compressed_file(${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-add_custom_target(man_pages ALL DEPENDS ${kora_installed_pages})
-install(FILES ${kora_installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+kora_compressed_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 file(GLOB kora_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.RAW)
 install(FILES ${kora_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -36,12 +43,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KORA developers")
-set(CPACK_PACKAGE_CONTACT "KORA developers")
+set(KORA_MAINTAINER "KORA developers <kora@example.org>" CACHE STRING "The Debian package's maintainer")
+set(CPACK_PACKAGE_CONTACT "${KORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode help database: compiler, full-screen viewer and index dump")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KORA developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
