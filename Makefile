@@ -44,9 +44,9 @@ install: build
 
 # The package is checked with lintian, which must find no error.
 package: build
+	@./tools/install-deps dpkg-dev file lintian
 	rm -f $(BUILD)/kora_*.deb
 	cd $(BUILD) && cpack -G DEB
-	@./tools/install-deps lintian
 	lintian --fail-on error $(BUILD)/kora_*.deb
 
 # Compiles examples/ into the database SAMPLE in a folder of the build, then
