@@ -217,6 +217,36 @@ TEST_F(Entry_Field_Test, FirstKeyOfEveryVisitToSubfieldOneClearsTheField) {
     EXPECT_EQ(value, "7   ");
 }
 
+TEST_F(Entry_Field_Test, BlankInsertedIntoLastCellKeepsWhatWasTyped) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLM";  // 39
+    struct {
+        const char* name;
+        std::string picture;
+        std::string value;
+        std::vector<uint16_t> keys;
+        std::string expected;
+    } cases[] = {
+        // A 40-cell line with auto exit: the blank fills the last cell, 'x'
+        // replaces it and ends the field.
+        {"text line", Picture({31, 40, 0}), "", {}, letters + "X"},
+        // The last cell of subfield 1: the blank pushes '2' out and '7'
+        // replaces it, moving on to subfield 2.
+        {"first of two subfields", Two_Blank_Digit_Pairs, "1234", {Right, Ins, Ch('7'), Enter}, "1734"},
+    };
+    for (char c : letters) cases[0].keys.push_back(Ch(static_cast<char>(c - 'A' + 'a')));
+    cases[0].keys.insert(cases[0].keys.end(), {Tab, Ch('x')});
+    for (auto& c : cases) {
+        Describe(c.picture);
+        entry::Field_Params.Auto_Exit = true;
+        value = c.value;
+        world.keys.assign(c.keys.begin(), c.keys.end());
+        EXPECT_TRUE(Run([&] { entry::Edit_Text(value); })) << c.name << ": waits for more keys";
+        EXPECT_EQ(value, c.expected) << c.name;
+        EXPECT_EQ(Key_Code(), 30) << c.name;
+        EXPECT_TRUE(world.keys.empty()) << c.name;
+    }
+}
+
 TEST_F(Entry_Field_Test, BackspaceAtStartOfSubfieldTwoDeletesLastOfSubfieldOne) {
     Describe(Picture({0, 0, '-', 0, 0}));
     value = "ABCD";

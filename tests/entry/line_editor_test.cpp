@@ -76,6 +76,10 @@ const Line_Case line_cases[] = {
     {"TabInsertsBlank", "ABC", 6, 0, {Right, Tab, Enter}, "A BC", 50, 2},
     {"InsInsertsBlank", "ABC", 6, 0, {Ins, Enter}, " ABC", 50, 1},
     {"BlankRefusedByDigits", "12", 4, 4, {Tab, Enter}, "12", 50, 1},
+    // In the last cell they do not leave even when filling it would: the
+    // next character overwrites the blank.
+    {"TabInLastCellStaysWhenFull", "ABC", 4, 0, {End, Tab, Ch('x')}, "ABCX", 45, 4, false, false, true},
+    {"InsInFullLastCellPushesLastOut", "ABCD", 4, 0, {End, Ins, Enter}, "ABC ", 50, 4, false, false, true},
     // Insert and overwrite.
     {"InsertIntoFullDropsLast", "ABCDE", 5, 0, {Ch('X'), Enter}, "XABCD", 50, 2, false, true},
     {"OverwriteAppendsAtLast", "AB", 3, 0, {Ch('C'), Ch('D'), Enter}, "ABD", 50, 3, false, false, false, true},

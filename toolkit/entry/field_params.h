@@ -73,7 +73,7 @@ const Char_Set& Class_Set(uint8_t class_code);
 // What the field driver tells the line editor about one subfield.
 struct Subfield_Record {
     bool Start_At_End = false;       // cursor starts just behind the text
-    bool Leave_When_Full = false;    // filling the last position leaves the editor
+    bool Leave_When_Full = false;    // typing or case toggling in the last cell leaves
     bool Several_Subfields = false;  // the field has more than one subfield
     int16_t Subfield_Number = 1;     // 1-based
     Char_Set Class_Set;              // characters the subfield accepts

@@ -146,7 +146,10 @@ private:
         Put(c, false, true);
     }
 
-    // The common step of typing, case toggling and inserting a blank.
+    // The common step of typing, case toggling and inserting a blank. Only a
+    // key that advances can leave a full subfield: an inserted blank keeps
+    // the cursor, and the editor, where they are, so the next character
+    // typed goes on editing the text instead of starting the visit afresh.
     void Put(char c, bool inserting, bool advancing) {
         if (!sub_.Class_Set.test(static_cast<uint8_t>(c))) {
             scr::Messages.Message = " Illegal Character !";
@@ -165,11 +168,11 @@ private:
             text_[pos_ - 1] = c;
             Write(pos_, std::string(1, c));
         }
-        if (pos_ < width_) {
-            if (advancing) ++pos_;
-        } else if (sub_.Leave_When_Full) {
+        if (!advancing) return;
+        if (pos_ < width_)
+            ++pos_;
+        else if (sub_.Leave_When_Full)
             leave_ = true;
-        }
     }
 
     // Removes up to n characters at the cursor and blanks the cells they
