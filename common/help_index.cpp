@@ -93,13 +93,17 @@ void Delete_Index(const std::string& database) {
 }
 
 void Append_Record(const std::string& database, const HelpNDX& record) {
+    Append_Record_To(Index_File_Name(database), record);
+}
+
+void Append_Record_To(const std::string& index_file, const HelpNDX& record) {
     pc::Record_File file;
     pc::Record_File_Guard guard{file};
-    if (Open_Index(file, database) == 0) {
-        pc::Seek_Record(file, pc::Record_Count(file));
+    if (pc::Open_Records(file, index_file, Record_Size) == 0) {
+        // An empty file still keeps the record 0 gap.
+        pc::Seek_Record(file, std::max(pc::Record_Count(file), 1L));
     } else {
-        if (int error = pc::Create_Records(file, Index_File_Name(database), Record_Size); error != 0)
-            pc::Run_Time_Error(error);
+        if (int error = pc::Create_Records(file, index_file, Record_Size); error != 0) pc::Run_Time_Error(error);
         pc::Seek_Record(file, 1);
     }
     Record_Bytes bytes{};
@@ -109,7 +113,11 @@ void Append_Record(const std::string& database, const HelpNDX& record) {
 }
 
 void Start_Text(pc::Text_File& file, const std::string& database, int32_t text_position) {
-    pc::Assign_Text(file, Text_File_Name(database));
+    Start_Text_File(file, Text_File_Name(database), text_position);
+}
+
+void Start_Text_File(pc::Text_File& file, const std::string& text_file, int32_t text_position) {
+    pc::Assign_Text(file, text_file);
     int error = text_position == 0 ? pc::Rewrite_Text(file) : pc::Append_Text(file);
     if (error != 0) pc::Run_Time_Error(error);
 }

@@ -6,6 +6,7 @@
 
 #include "common/split_words.h"
 #include "compiler/source_reader.h"
+#include "compiler/staged_database.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -139,12 +140,12 @@ void Value_Section(Source_Reader& source, std::size_t limit, std::string_view la
     State().Fault_Flag = field.empty();
 }
 
-void Text_Section(Source_Reader& source, const std::string& database, const std::string& file_name) {
+void Text_Section(Source_Reader& source, const std::string& file_name) {
     auto& state = State();
     state.Fault_Flag = false;
     pc::Text_File text;
     pc::Text_File_Guard guard{text};
-    helpdb::Start_Text(text, database, state.Text_Position);
+    helpdb::Start_Text_File(text, Staged_Text(), state.Text_Position);
     state.Record.StartingAt = state.Text_Position + 1;
     Write_Number_Line("STARTING POS=", state.Record.StartingAt);
 
@@ -165,27 +166,88 @@ void Text_Section(Source_Reader& source, const std::string& database, const std:
     Write_Number_Line("TEXT SIZE =", size);
 }
 
-// Runs the section a keyword line opens; false when the line is no keyword line.
-bool Run_Section(const std::string& line, Source_Reader& source, const std::string& database,
-                 const std::string& file_name) {
+enum class Section { None, Application, Keywords, Title, Added, Text };
+
+// The section a line opens. The keyword's word is compared without its
+// colon, so that a line beginning APPLICATIONS: opens the application
+// section too.
+Section Section_Of(const std::string& line) {
+    static constexpr std::pair<std::string_view, Section> Keywords[] = {{"APPLICATION", Section::Application},
+                                                                      {"KEYWORDS", Section::Keywords},
+                                                                      {"TITLE", Section::Title},
+                                                                      {"ADDED", Section::Added},
+                                                                      {"TEXT", Section::Text}};
     const std::string upper = Upper_Ascii(line);
+    for (const auto& [word, section] : Keywords)
+        if (Starts_With(upper, word)) return section;
+    return Section::None;
+}
+
+// Runs the section a keyword line opens; nothing for other lines.
+void Run_Section(const std::string& line, Source_Reader& source, const std::string& file_name) {
     auto& record = State().Record;
-    // The keyword's word is compared without its colon, so that a line
-    // beginning APPLICATIONS: opens the application section too.
-    if (Starts_With(upper, "APPLICATION")) {
-        Application_Section(source);
-    } else if (Starts_With(upper, "KEYWORDS")) {
-        Keywords_Section(source);
-    } else if (Starts_With(upper, "TITLE")) {
-        Value_Section(source, Title_Limit, "TITLE: ", record.Title);
-    } else if (Starts_With(upper, "ADDED")) {
-        Value_Section(source, Date_Limit, "ADDED: ", record.Added);
-    } else if (Starts_With(upper, "TEXT")) {
-        Text_Section(source, database, file_name);
-    } else {
-        return false;
+    switch (Section_Of(line)) {
+        case Section::Application: return Application_Section(source);
+        case Section::Keywords: return Keywords_Section(source);
+        case Section::Title: return Value_Section(source, Title_Limit, "TITLE: ", record.Title);
+        case Section::Added: return Value_Section(source, Date_Limit, "ADDED: ", record.Added);
+        case Section::Text: return Text_Section(source, file_name);
+        case Section::None: return;
     }
-    return true;
+}
+
+// The bytes the file's text section holds, read the way a compile reads it
+// but without writing anything; 0 for a file that cannot be read.
+int64_t Text_Size_Of(const std::string& file_name) {
+    pc::Text_File file;
+    pc::Text_File_Guard guard{file};
+    pc::Assign_Text(file, file_name);
+    if (pc::Reset_Text(file) != 0) return 0;
+    Source_Reader source(file);
+    int64_t size = 0;
+    while (!source.At_End()) {
+        const Section section = Section_Of(source.Read_Line(Line_Limit));
+        if (section == Section::Text)
+            size = source.Count_Text();
+        else if (section != Section::None)
+            source.Read_Line(Line_Limit);  // the value line, never a keyword line
+    }
+    pc::Close_Text_File(file);
+    return size;
+}
+
+// Text positions are 32-bit: a file whose text would end past the limit is
+// left out, with a warning. Texts are never longer than their files, so
+// only sources that add up past it are read ahead.
+void Leave_Out_Past_Position_Limit(std::vector<std::string>& sources) {
+    const int64_t limit = State().Position_Limit;
+    int64_t total = 0;
+    for (const std::string& name : sources) total += pc::File_Size(name);
+    if (total <= limit) return;
+    std::vector<std::string> taken;
+    int64_t position = 0;
+    for (std::string& name : sources) {
+        const int64_t size = Text_Size_Of(name);
+        if (position + size > limit) {
+            Warn(name, "left out: its text would end past byte " + std::to_string(limit) +
+                           " of the text file; put it in another database");
+            continue;
+        }
+        position += size;
+        taken.push_back(std::move(name));
+    }
+    sources = std::move(taken);
+}
+
+std::vector<std::string> Sources() {
+    std::vector<std::string> sources = pc::Find_Files_With_Suffix(".RAW");
+    if (sources.size() > Max_Source_Files) {
+        State().Warnings.push_back("KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
+                                   " .RAW files left out: at most 255 are compiled in one run; move them to another folder");
+        sources.resize(Max_Source_Files);
+    }
+    Leave_Out_Past_Position_Limit(sources);
+    return sources;
 }
 
 }  // namespace
@@ -204,7 +266,7 @@ Compile_State& State() {
 
 void Reset_Compile_State() { State() = Compile_State{}; }
 
-void Compile_Source_File(const std::string& database, const std::string& file_name) {
+void Compile_Source_File(const std::string& file_name) {
     auto& state = State();
     auto& con = pc::Con();
     state.Error_Count = 0;
@@ -218,7 +280,7 @@ void Compile_Source_File(const std::string& database, const std::string& file_na
     }
     Source_Reader source(file);
     while (!source.At_End()) {
-        Run_Section(source.Read_Line(Line_Limit), source, database, file_name);
+        Run_Section(source.Read_Line(Line_Limit), source, file_name);
         if (state.Fault_Flag) ++state.Error_Count;  // 8 bits, as the count is kept
     }
     pc::Close_Text_File(file);
@@ -232,17 +294,14 @@ void Compile_Database(const std::string& database) {
     auto& state = State();
     auto& con = pc::Con();
     state.Text_Position = 0;
-    helpdb::Delete_Index(database);
+    Begin_Staging(database);
 
-    std::vector<std::string> sources = pc::Find_Files_With_Suffix(".RAW");
+    const std::vector<std::string> sources = Sources();
     if (sources.empty()) {
+        helpdb::Delete_Index(database);
         con.Write("No .RAW files were available.");
+        Abandon_Staging();
         return;
-    }
-    if (sources.size() > Max_Source_Files) {
-        State().Warnings.push_back("KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
-                                   " .RAW files left out: at most 255 are compiled in one run; move them to another folder");
-        sources.resize(Max_Source_Files);
     }
     con.Write_Line("Processing " + std::to_string(sources.size()) + " RAW files.");
 
@@ -251,12 +310,13 @@ void Compile_Database(const std::string& database) {
         con.Write(Shown_Name(name));
         Set_Colour(Light_Grey);
         helpdb::Reset_Record(state.Record);
-        Compile_Source_File(database, name);
-        helpdb::Append_Record(database, state.Record);
+        Compile_Source_File(name);
+        helpdb::Append_Record_To(Staged_Index(), state.Record);
         con.Write_Line(Shown_Name(database) + ".NDX updated");
         Set_Colour(Light_Red);
         con.Write_Line(std::string(26, '-'));
     }
+    Commit_Staging();
 }
 
 }  // namespace compiler

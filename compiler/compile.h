@@ -24,6 +24,8 @@ struct Compile_State {
     // The in-place byte count is shown only when a person watches.
     bool Live_Count = false;
     unsigned Count_Interval_Ms = 50;  // at most this often, plus the last value
+    // The last byte a text may end at: text positions are 32-bit.
+    int64_t Position_Limit = INT32_MAX;
     // What the user should mend, one line each, said after the transcript
     // (which has no line for them) on standard error.
     std::vector<std::string> Warnings;
@@ -41,7 +43,7 @@ std::string Upper_Ascii(std::string_view text);
 void Compile_Database(const std::string& database);
 
 // Compiles one source file into State().Record (already reset), copying its
-// text section to the database's text file.
-void Compile_Source_File(const std::string& database, const std::string& file_name);
+// text section to the staged text file.
+void Compile_Source_File(const std::string& file_name);
 
 }  // namespace compiler

@@ -72,4 +72,14 @@ int64_t Source_Reader::Copy_Text(pc::Text_File& out, const std::function<void(in
     return written;
 }
 
+int64_t Source_Reader::Count_Text() {
+    int64_t counted = 0;
+    std::size_t length = 0;
+    while (Span(length) != nullptr && length > 0) {
+        counted += static_cast<int64_t>(length);
+        Consume(length);
+    }
+    return counted;
+}
+
 }  // namespace compiler

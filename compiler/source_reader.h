@@ -27,6 +27,9 @@ public:
     // far. Returns the bytes written.
     int64_t Copy_Text(pc::Text_File& out, const std::function<void(int64_t)>& progress, Text_Checks& checks);
 
+    // Skips every byte up to the end; returns how many there were.
+    int64_t Count_Text();
+
 private:
     // The unread bytes of the buffer, cut at a Ctrl-Z; empty at the end.
     const uint8_t* Span(std::size_t& length);

@@ -29,17 +29,20 @@ int Open_Error(const std::string& name) {
     return error;
 }
 
-// Opens name with flags; a directory is refused, as DOS would.
+// Opens name with flags. Only a regular file is a file here: a directory,
+// a FIFO, a device or a socket counts as missing, and the open never waits
+// (a FIFO without a writer would hold a reader for good).
 int Open_File(const std::string& name, int flags, int& handle) {
     if (name.empty()) return 2;
-    int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return Open_Error(name);
-    // Only a read-only open succeeds on a directory; writing ones fail with EISDIR.
+    int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    // ENXIO: a FIFO with no reader; EISDIR: a directory opened for writing.
+    if (fd < 0) return errno == ENXIO || errno == EISDIR ? 2 : Open_Error(name);
     struct stat info {};
-    if ((flags & O_ACCMODE) == O_RDONLY && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return 5;
+        return 2;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle = fd;
     return 0;
 }
@@ -154,6 +157,11 @@ int Erase_File(const std::string& name) {
     if (name.empty()) return 2;
     if (::unlink(name.c_str()) != 0) return Open_Error(name);
     return 0;
+}
+
+int64_t File_Size(const std::string& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }
 
 // ---- Buffered text files ---------------------------------------------------

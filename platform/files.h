@@ -44,6 +44,8 @@ void Close_Records(Record_File& file);
 
 // Removes a file; returns the error number (2 when it does not exist).
 int Erase_File(const std::string& name);
+// The size of a file in bytes; 0 when it cannot be found.
+int64_t File_Size(const std::string& name);
 
 // ---- Buffered text files ---------------------------------------------------
 

@@ -108,8 +108,11 @@ protected:
     test_support::Temp_Dir dir;
 };
 
+// Only a regular file opens: a directory, a FIFO or a device counts as
+// missing, and none of them makes the open wait.
 TEST_F(Files, OpenFailuresGiveTheirErrorNumbers) {
     std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
     struct Open_Case {
         const char* name;
         bool create;
@@ -118,13 +121,18 @@ TEST_F(Files, OpenFailuresGiveTheirErrorNumbers) {
     const Open_Case cases[] = {{"missing.dat", false, 2},
                                {"nofolder/x.dat", false, 3},
                                {"nofolder/x.dat", true, 3},
-                               {"folder", false, 5},
+                               {"folder", false, 2},
+                               {"fifo", false, 2},
+                               {"/dev/zero", false, 2},
                                {"", false, 2}};
     for (const Open_Case& c : cases) {
         pc::Record_File file;
         int error = c.create ? pc::Create_Records(file, c.name, 315) : pc::Open_Records(file, c.name, 315);
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(file.handle, -1) << c.name;
+        pc::Text_File text;
+        pc::Assign_Text(text, c.name);
+        EXPECT_EQ(pc::Reset_Text(text), c.error) << c.name << " read as text";
     }
 }
 
@@ -186,12 +194,14 @@ TEST_F(Files, TextWritesLargerThanTheBufferArriveInOrder) {
 }
 
 TEST_F(Files, WriteFailureIsRunTimeError101) {
-    std::filesystem::create_symlink("/dev/full", "full.txt");
     auto run = Run_With_Params({}, [] {
         pc::Text_File file;
         pc::Assign_Text(file, "full.txt");
         ASSERT_EQ(pc::Rewrite_Text(file), 0);
-        pc::Write_Text(file, reinterpret_cast<const uint8_t*>("x"), 1);
+        // Room for the captured report, not for the file's bytes.
+        test_support::File_Size_Limit full_disk(4096);
+        const std::string bytes(8192, 'x');
+        pc::Write_Text(file, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         pc::Close_Text_File(file);
     });
     EXPECT_EQ(run.code, 101);

@@ -3,7 +3,10 @@
 // records what is written, and running a program body in-process.
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +83,28 @@ public:
 
 private:
     int column = 1;
+};
+
+// While it lives, files grow to at most `bytes`, as on a full disk: a write
+// past the limit fails (EFBIG) instead of ending the process.
+class File_Size_Limit {
+public:
+    explicit File_Size_Limit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~File_Size_Limit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    File_Size_Limit(const File_Size_Limit&) = delete;
+    File_Size_Limit& operator=(const File_Size_Limit&) = delete;
+
+private:
+    void (*handler_)(int);
+    rlimit saved_{};
 };
 
 // The number of descriptors the process holds open now.

@@ -1,6 +1,7 @@
 #include "compiler/compile.h"
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -337,7 +338,7 @@ TEST_F(Compile, EmptyTitleOrDateCountsEveryLineUntilTheNextSection) {
 }
 
 TEST_F(Compile, ASourceThatCannotBeOpenedStillGetsARecord) {
-    compiler::Compile_Source_File("DB", "GONE.RAW");
+    compiler::Compile_Source_File("GONE.RAW");
     helpdb::Append_Record("DB", compiler::State().Record);
     EXPECT_EQ(console.text, " \x11 could not be opened for input.");
     auto r = Records().at(0);
@@ -392,22 +393,91 @@ TEST_F(Compile, ALineOfMegabytesBeforeTheText) {
     EXPECT_EQ(Read_File("DB.HLP"), "end");
 }
 
-TEST_F(Compile, OutputFailuresAreRunTimeErrors) {
-    std::filesystem::create_directory("ro");
-    std::filesystem::create_symlink("/dev/full", "FULL.HLP");
+// A compile that fails part-way leaves the old database exactly as it was
+// and no temporary file behind; the error report and code are the run-time
+// error's.
+TEST_F(Compile, AFailedCompileLeavesTheOldDatabaseAsItWas) {
+    Write_File("A.RAW", Topic("the old text"));
+    Koramake({"DB"});
+    const std::string old_index = Read_File("DB.NDX"), old_text = Read_File("DB.HLP");
+    Write_File("A.RAW", Topic(std::string(20000, 'a')));
+    Write_File("B.RAW", Topic(std::string(20000, 'b')));
+    std::filesystem::create_directory("sub");
     struct Failure {
+        const char* name;
         const char* database;
         int code;
+        bool full_disk;
     };
-    const Failure failures[] = {{"nofolder/DB", 3}, {"FULL", 101}};
-    Write_File("A.RAW", Topic("some text"));
+    const Failure failures[] = {{"no such folder", "nofolder/DB", 3, false},
+                                {"disk full", "DB", 101, true},
+                                {"index is a directory", "sub", 5, false}};
+    std::filesystem::create_directory("sub.NDX");
     for (const Failure& f : failures) {
         const std::size_t descriptors = test_support::Open_Descriptors();
-        auto run = Koramake({f.database});
-        EXPECT_EQ(test_support::Open_Descriptors(), descriptors) << f.database;
-        EXPECT_EQ(run.code, f.code) << f.database;
-        EXPECT_EQ(run.err.rfind("Runtime error " + std::to_string(f.code) + ": ", 0), 0u) << run.err;
+        test_support::Run_Result run;
+        {
+            std::optional<test_support::File_Size_Limit> full;
+            if (f.full_disk) full.emplace(30000);  // room for the report only
+            run = Koramake({f.database});
+        }
+        EXPECT_EQ(test_support::Open_Descriptors(), descriptors) << f.name;
+        EXPECT_EQ(run.code, f.code) << f.name;
+        EXPECT_EQ(run.err.rfind("Runtime error " + std::to_string(f.code) + ": ", 0), 0u) << f.name << run.err;
+        EXPECT_EQ(Read_File("DB.NDX"), old_index) << f.name;
+        EXPECT_EQ(Read_File("DB.HLP"), old_text) << f.name;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << f.name << ": left " << entry.path();
     }
+}
+
+// The new files are renamed into place: a link named like the database is
+// replaced, its target never written; an old file's permissions carry over.
+TEST_F(Compile, TheDatabaseReplacesLinksAndKeepsPermissions) {
+    Write_File("target.txt", "not a database");
+    std::filesystem::create_symlink("target.txt", "DB.HLP");
+    std::filesystem::create_symlink("nowhere/at/all", "DB.NDX");
+    Write_File("OTHER.NDX", "x");
+    std::filesystem::permissions("OTHER.NDX", std::filesystem::perms(0640));
+    Write_File("A.RAW", Topic("text"));
+    EXPECT_EQ(Koramake({"DB"}).code, 0);
+    EXPECT_EQ(Koramake({"OTHER"}).code, 0);
+    EXPECT_EQ(Read_File("target.txt"), "not a database");
+    EXPECT_FALSE(std::filesystem::is_symlink("DB.HLP"));
+    EXPECT_FALSE(std::filesystem::is_symlink("DB.NDX"));
+    EXPECT_EQ(Read_File("DB.HLP"), "text");
+    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(std::filesystem::status("OTHER.NDX").permissions(), std::filesystem::perms(0640));
+}
+
+// A run killed outright leaves its temporary files; the next run of the
+// same database removes them, and only them.
+TEST_F(Compile, TheNextRunRemovesWhatAKilledRunLeft) {
+    for (const char* name : {".DB.NDX-a1b2c3", ".DB.HLP-zzzzzz", ".DB.NDX-toolong", ".DBX.NDX-a1b2c3", ".DB.NDX-"})
+        Write_File(name, "left");
+    Write_File("A.RAW", Topic("text"));
+    Koramake({"DB"});
+    EXPECT_FALSE(std::filesystem::exists(".DB.NDX-a1b2c3"));
+    EXPECT_FALSE(std::filesystem::exists(".DB.HLP-zzzzzz"));
+    for (const char* kept : {".DB.NDX-toolong", ".DBX.NDX-a1b2c3", ".DB.NDX-"})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+
+// Text positions are 32-bit: a file whose text would end past the limit
+// is left out with a warning, the files after it still fit.
+TEST_F(Compile, ATextPastThePositionLimitIsLeftOut) {
+    compiler::State().Position_Limit = 100;
+    Write_File("A.RAW", Topic(std::string(60, 'a')));
+    Write_File("B.RAW", Topic(std::string(50, 'b')));
+    Write_File("C.RAW", "TITLE:\r\n" + std::string(300, 'c') + "\r\nTEXT:\r\n" + std::string(40, 'c'));
+    Koramake({"DB"});
+    EXPECT_EQ(console.text.substr(0, 25), "Processing 2 RAW files.\r\n");
+    EXPECT_EQ(console.text.find("B.RAW"), std::string::npos);
+    ASSERT_EQ(Records().size(), 2u);
+    EXPECT_EQ(Records()[1].EndingAt, 100);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("KORAMAKE: B.RAW: left out: its text would end past byte 100 "))
+        << warnings[0];
 }
 
 // On a terminal the count is shown in place; elsewhere nothing of it shows.
