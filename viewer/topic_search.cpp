@@ -1,6 +1,7 @@
 #include "viewer/topic_search.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/console.h"
 #include "platform/sound.h"
@@ -13,31 +14,28 @@ namespace {
 
 Topic_Search_State state;
 
-bool Equal_Entry(const std::string& entry, const std::string& word) { return entry == word; }
-
-bool Entry_Begins_With(const std::string& entry, const std::string& word) {
-    return entry.compare(0, word.size(), word) == 0;
+// The words the count says are in use.
+std::span<const std::string> Used_Words(const std::vector<std::string>& words, uint8_t count) {
+    return {words.data(), std::min<std::size_t>(count, words.size())};
 }
 
-// Does the word match one of the record's entries? Empty entries never do.
-template <std::size_t N, typename Rule>
-bool Matches_An_Entry(const std::array<std::string, N>& entries, const std::string& word,
-                      Rule rule) {
-    return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
-        return !entry.empty() && rule(entry, word);
-    });
+std::vector<std::string> Copy_Used_Words(const std::vector<std::string>& words, uint8_t count) {
+    const std::span<const std::string> used = Used_Words(words, count);
+    return {used.begin(), used.end()};
 }
 
-std::size_t Used_Words(const std::vector<std::string>& words, uint8_t count) {
-    return std::min<std::size_t>(count, words.size());
-}
-
-// One short click for every record that passes the AND application test.
-void Click() {
-    pc::Sound(2000);
-    pc::Delay(5);
-    pc::No_Sound();
-    pc::Delay(50);
+// What the user notices of a record passing the application test: with AND
+// one short click, with OR "OR EXIT" and a one-second pause.
+void Mark_Application_Pass(Search_Logic logic) {
+    if (logic == Search_Logic::AND) {
+        pc::Sound(2000);
+        pc::Delay(5);
+        pc::No_Sound();
+        pc::Delay(50);
+    } else {
+        pc::Con().Write_Line("OR EXIT");
+        pc::Delay(1000);
+    }
 }
 
 void Show_Count_Line() {
@@ -71,35 +69,15 @@ Topic_Search_State& Topic_Search() { return state; }
 void Reset_Topic_Search() { state = Topic_Search_State{}; }
 
 bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Search_Logic logic) {
-    const auto& entries = state.Record.Application;
-    const std::size_t used = Used_Words(words, count);
-    if (logic == Search_Logic::AND) {
-        for (std::size_t i = 0; i < used; ++i)
-            if (!Matches_An_Entry(entries, words[i], Equal_Entry)) return false;
-        Click();
-        return true;
-    }
-    for (std::size_t i = 0; i < used; ++i) {
-        if (Matches_An_Entry(entries, words[i], Equal_Entry)) {
-            pc::Con().Write_Line("OR EXIT");
-            pc::Delay(1000);
-            return true;
-        }
-    }
-    return false;
+    const bool passed = helpdb::Applications_Match(Used_Words(words, count), logic, state.Record);
+    if (passed) Mark_Application_Pass(logic);
+    return passed;
 }
 
 void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic,
                     bool& passed) {
-    const std::size_t used = Used_Words(words, count);
-    if (used == 0) return;
-    const auto& entries = state.Record.Keywords;
-    auto matches = [&](const std::string& word) {
-        return Matches_An_Entry(entries, word, Entry_Begins_With);
-    };
-    const auto first = words.begin(), last = words.begin() + long(used);
-    passed = logic == Search_Logic::AND ? std::all_of(first, last, matches)
-                                        : std::any_of(first, last, matches);
+    const std::span<const std::string> used = Used_Words(words, count);
+    if (!used.empty()) passed = helpdb::Keywords_Match(used, logic, state.Record);
 }
 
 void Search_Topics(const std::string& database_name,
@@ -110,14 +88,18 @@ void Search_Topics(const std::string& database_name,
     pc::Con().ClrScr();
     state.Hits = Hit_List{};
     state.Passed_Count = 0;
-    bool passed = false;  // set once: only the keyword test changes it
+    const helpdb::Topic_Query query{Copy_Used_Words(application_words, application_count),
+                                    Copy_Used_Words(keyword_words, keyword_count),
+                                    application_logic, keyword_logic};
 
-    // A missing index file scans nothing and so reports no matches.
+    // A missing index file scans nothing and so reports no matches. Without
+    // keyword words no record is a hit, whatever its applications.
     helpdb::Scan_Records(database_name, [&](long number, const helpdb::HelpNDX& record) {
         state.Record = record;
-        if (!Match_Applications(application_words, application_count, application_logic)) return;
-        Match_Keywords(keyword_words, keyword_count, keyword_logic, passed);
-        if (passed) Note_Passing_Record(number);
+        const helpdb::Topic_Match match = helpdb::Match_Topic(query, record);
+        if (!match.Applications) return;
+        Mark_Application_Pass(application_logic);
+        if (match.Keywords) Note_Passing_Record(number);
     });
 
     Show_Count_Line();

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "common/help_index.h"
+#include "common/topic_match.h"
 
 namespace viewer {
 
-// One logic for each of the two tests of a record.
-enum class Search_Logic : uint8_t { AND = 1, OR = 2 };
+using helpdb::Search_Logic;
 
 constexpr std::size_t Max_Hits = 100;
 constexpr int Max_Query_Words = 15;
@@ -36,14 +36,13 @@ struct Topic_Search_State {
 Topic_Search_State& Topic_Search();
 void Reset_Topic_Search();
 
-// Does the record buffer pass the application test? AND needs every word
-// equal to one of the five entries, OR one word; comparison is byte for
-// byte. AND clicks the speaker for a record that passes; OR shows
-// "OR EXIT" and pauses one second at the first match.
+// Does the record buffer pass the application test (helpdb::Applications_Match)?
+// AND clicks the speaker for a record that passes; OR shows "OR EXIT" and
+// pauses one second.
 bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Search_Logic logic);
 
-// The keyword test of the record buffer: a word matches an entry that
-// begins with it. With no words, passed is left as it is.
+// The keyword test of the record buffer (helpdb::Keywords_Match). With no
+// words, passed is left as it is.
 void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic,
                     bool& passed);
 
