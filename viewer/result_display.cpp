@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/help_index.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -34,7 +35,7 @@ std::vector<std::string> Listed_Titles(const std::string& database_name,
         pc::Con().Write("SHIT!! File is gone??");
         return titles;
     }
-    helpdb::HelpNDX& record = Topic_Search().Record;
+    helpdb::HelpNDX record;
     for (uint8_t i = 0; i < count; ++i) {
         helpdb::Read_Record_At(index, hit_list[i], record);
         titles[i] = record.Title.substr(0, Listed_Title_Length);
@@ -84,7 +85,7 @@ void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, ui
 
 void Show_Topic(const std::string& database_name, uint16_t record_number) {
     namespace tw = toolkit::windows;
-    helpdb::HelpNDX& record = Topic_Search().Record;
+    helpdb::HelpNDX record;
     pc::Record_File index;
     if (helpdb::Open_Index(index, database_name) != 0) return;
     helpdb::Read_Record_At(index, record_number, record);

@@ -2,12 +2,15 @@
 // and the topic's text in a framed window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
-#include "viewer/topic_search.h"
-
 namespace viewer {
+
+// The record numbers of a search's hits, in index order.
+constexpr std::size_t Max_Hits = 100;
+using Hit_Numbers = std::array<uint16_t, Max_Hits>;
 
 // The list shows this many characters of each title.
 constexpr uint8_t Listed_Title_Length = 24;

@@ -3,22 +3,19 @@
 // query, and hands them to the result display.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/help_index.h"
 #include "common/topic_match.h"
+#include "viewer/result_display.h"
 
 namespace viewer {
 
 using helpdb::Search_Logic;
 
-constexpr std::size_t Max_Hits = 100;
 constexpr int Max_Query_Words = 15;
-
-using Hit_Numbers = std::array<uint16_t, Max_Hits>;
 
 struct Hit_List {
     Hit_Numbers records{};  // record numbers in index order
@@ -26,7 +23,7 @@ struct Hit_List {
 };
 
 struct Topic_Search_State {
-    // The record last read; the result display reads into it as well.
+    // The record the scan read last.
     helpdb::HelpNDX Record;
     Hit_List Hits;
     // Every record that passed, also those beyond the 100 kept in Hits.
