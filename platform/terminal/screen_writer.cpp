@@ -201,58 +201,81 @@ void Screen_Writer::Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& 
     if (at_col_ >= cols_) at_row_ = at_col_ = -1;
 }
 
-// The shortest way from where the terminal cursor is to (row, col), both
-// 0-based: an absolute move, or, from a known place, a vertical step (line
-// feeds, reverse index, CUU/CUD) joined with a horizontal one (carriage
-// return, CHA, CUF/CUB), or writing the cells in between again when they are
-// unchanged and in the current style. The scroll region is the whole screen
-// here, so a line feed above the last row never scrolls.
-void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out) {
-    if (row == at_row_ && col == at_col_) return;
+namespace {
+
+std::string Csi_Count(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
+
+// The ways to go down (line feeds, CUD) or up (reverse index, CUU) by down rows.
+std::vector<std::string> Vertical_Steps(int down) {
+    std::vector<std::string> steps;
+    if (down == 0) steps.emplace_back();
+    if (down > 0) {
+        steps.push_back(Csi_Count(down, 'B'));
+        if (down <= 3) steps.emplace_back(static_cast<std::size_t>(down), '\n');
+    }
+    if (down < 0) steps.push_back(down == -1 ? std::string("\x1bM") : Csi_Count(-down, 'A'));
+    return steps;
+}
+
+// The ways to go from column from to column to (carriage return, CHA, CUF, CUB).
+std::vector<std::string> Horizontal_Steps(int from, int to) {
+    std::vector<std::string> steps;
+    if (to == from) steps.emplace_back();
+    if (to == 0) steps.emplace_back("\r");
+    steps.push_back("\x1b[" + std::to_string(to + 1) + "G");
+    if (to > from) steps.push_back(Csi_Count(to - from, 'C'));
+    if (to < from) steps.push_back(Csi_Count(from - to, 'D'));
+    return steps;
+}
+
+}  // namespace
+
+// The shortest absolute move to (row, col), or from a known place a
+// vertical step joined with a horizontal one.
+std::string Screen_Writer::Shortest_Move(int row, int col) const {
     std::string best = "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
     const auto consider = [&](std::string candidate) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
     if (row == 0 && col == 0) consider("\x1b[H");
     if (col == 0) consider("\x1b[" + std::to_string(row + 1) + "H");
-    if (at_row_ >= 0) {
-        const auto csi = [](int n, char final) {
-            return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final;
-        };
-        std::vector<std::string> vertical;
-        const int down = row - at_row_;
-        if (down == 0) vertical.emplace_back();
-        if (down > 0) {
-            vertical.push_back(csi(down, 'B'));
-            if (down <= 3) vertical.emplace_back(static_cast<std::size_t>(down), '\n');
-        }
-        if (down < 0) vertical.push_back(down == -1 ? std::string("\x1bM") : csi(-down, 'A'));
-        std::vector<std::string> horizontal;
-        if (col == at_col_) horizontal.emplace_back();
-        if (col == 0) horizontal.emplace_back("\r");
-        horizontal.push_back("\x1b[" + std::to_string(col + 1) + "G");
-        if (col > at_col_) horizontal.push_back(csi(col - at_col_, 'C'));
-        if (col < at_col_) horizontal.push_back(csi(at_col_ - col, 'D'));
-        for (const std::string& v : vertical) {
-            for (const std::string& h : horizontal) consider(h == "\r" ? h + v : v + h);
-        }
-        if (cells != nullptr && row == at_row_ && col > at_col_ && style_known_) {
-            std::string again;
-            bool reusable = true;
-            for (int c = at_col_; c < col && reusable && again.size() < best.size(); ++c) {
-                const uint8_t* cell = cells + (row * Width + c) * 2;
-                const Cell_Style style = Style_Of(cell[1], monochrome_);
-                reusable = Sgr_Part(style) == style_;
-                again += style.invisible ? " " : glyphs_[cell[0]];
-            }
-            if (reusable && again.size() < best.size()) {
-                out += again;
-                at_col_ = col;
-                return;
-            }
+    if (at_row_ < 0) return best;
+    for (const std::string& v : Vertical_Steps(row - at_row_))
+        for (const std::string& h : Horizontal_Steps(at_col_, col)) consider(h == "\r" ? h + v : v + h);
+    return best;
+}
+
+// The unchanged cells from the cursor up to col of its row, written again
+// in the current style, when that is shorter than limit bytes; empty
+// when it is not (or a cell needs another style).
+std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, std::size_t limit) const {
+    std::string again;
+    for (int c = at_col_; c < col; ++c) {
+        if (again.size() >= limit) return {};
+        const uint8_t* cell = cells + (row * Width + c) * 2;
+        const Cell_Style style = Style_Of(cell[1], monochrome_);
+        if (!(Sgr_Part(style) == style_)) return {};
+        again += style.invisible ? " " : glyphs_[cell[0]];
+    }
+    return again.size() < limit ? again : std::string();
+}
+
+// The shortest way from where the terminal cursor is to (row, col), both
+// 0-based: a move, or writing the cells in between again when they are
+// unchanged and in the current style. The scroll region is the whole
+// screen here, so a line feed above the last row never scrolls.
+void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out) {
+    if (row == at_row_ && col == at_col_) return;
+    const std::string move = Shortest_Move(row, col);
+    if (cells != nullptr && at_row_ >= 0 && row == at_row_ && col > at_col_ && style_known_) {
+        const std::string again = Cells_Again(row, col, cells, move.size());
+        if (!again.empty()) {
+            out += again;
+            at_col_ = col;
+            return;
         }
     }
-    out += best;
+    out += move;
     at_row_ = row;
     at_col_ = col;
 }
@@ -350,38 +373,35 @@ void Screen_Writer::Diff(const uint8_t* cells, std::string& out) {
     for (int row = 0; row < rows; ++row) Diff_Row(row, cells, out);
 }
 
-// Bands of rows that are closer to the shown rows a few lines lower or
-// higher than to the rows in their place, best first: those that would
-// spare the most rewritten cells. What still differs after the scroll is
-// diffed as usual.
-std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_t* cells) const {
-    const int rows = Visible_Rows();
-    const int cols = Visible_Cols();
-    // differ[r][q]: cells in which row r of the frame differs from shown row q.
-    std::array<std::array<int, Height>, Height> differ{};
-    // Only the span of rows that changed in place can gain from a scroll:
-    // an unchanged row outside it never joins a band. With fewer than two
-    // changed rows no scroll can pay, which keeps small changes cheap.
+// Fills the diagonal of differ (cells in which each row differs from the
+// row shown in its place) and returns the span of rows that changed, or
+// {-1, -1}. Only that span can gain from a scroll: an unchanged row outside
+// it never joins a band.
+std::pair<int, int> Screen_Writer::Changed_Rows(const uint8_t* cells, Row_Differences& differ) const {
     int first_changed = -1, last_changed = -1;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < Visible_Rows(); ++r) {
         int count = 0;
-        for (int c = 0; c < cols; ++c) count += Unchanged(r * Width + c, cells) ? 0 : 1;
+        for (int c = 0; c < Visible_Cols(); ++c) count += Unchanged(r * Width + c, cells) ? 0 : 1;
         differ[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)] = count;
         if (count == 0) continue;
         if (first_changed < 0) first_changed = r;
         last_changed = r;
     }
-    if (first_changed < 0 || first_changed == last_changed) return {};
+    return {first_changed, last_changed};
+}
+
+// differ[r][q] for the changed rows r and every other shown row q.
+void Screen_Writer::Shifted_Differences(const uint8_t* cells, int first, int last, Row_Differences& differ) const {
     std::array<int, Width * Height> look{}, shown_look{};
     for (std::size_t i = 0; i < look.size(); ++i) {
         look[i] = Blank_Look(Cell_Value(cells, static_cast<int>(i)));
         shown_look[i] = Blank_Look(shown_[i]);
     }
-    for (int r = first_changed; r <= last_changed; ++r) {
-        for (int q = 0; q < rows; ++q) {
+    for (int r = first; r <= last; ++r) {
+        for (int q = 0; q < Visible_Rows(); ++q) {
             if (q == r) continue;
             int count = 0;
-            for (int c = 0; c < cols; ++c) {
+            for (int c = 0; c < Visible_Cols(); ++c) {
                 const auto now = static_cast<std::size_t>(r * Width + c);
                 const auto was = static_cast<std::size_t>(q * Width + c);
                 const bool same = shown_[was] == Cell_Value(cells, static_cast<int>(now)) ||
@@ -391,34 +411,52 @@ std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_
             differ[static_cast<std::size_t>(r)][static_cast<std::size_t>(q)] = count;
         }
     }
+}
+
+// The bands that a scroll by shift rows helps, with the cells each spares:
+// runs of changed rows no worse for the scroll, trimmed to those it helps.
+void Screen_Writer::Bands_For_Shift(int shift, int first, int last, const Row_Differences& differ,
+                                    std::vector<std::pair<int, Scroll>>& found) const {
+    const int rows = Visible_Rows();
     const auto at = [&](int r, int q) { return differ[static_cast<std::size_t>(r)][static_cast<std::size_t>(q)]; };
-    std::vector<std::pair<int, Scroll>> found;  // cells spared, band
-    for (int shift = -(rows - 1); shift <= rows - 1; ++shift) {
-        if (shift == 0) continue;
-        const auto no_worse = [&](int row) {
-            const int from = row + shift;
-            return from >= 0 && from < rows && at(row, from) <= at(row, row);
-        };
-        int r = first_changed;
-        while (r <= last_changed) {
-            if (!no_worse(r)) {
-                ++r;
-                continue;
-            }
-            // A run of rows no worse for the scroll, trimmed to those it helps.
-            int first = -1, last = -1, spared = 0;
-            for (; r <= last_changed && no_worse(r); ++r) {
-                const int gain = at(r, r) - at(r, r + shift);
-                if (gain == 0) continue;
-                if (first < 0) first = r;
-                last = r;
-                spared += gain;
-            }
-            if (spared == 0) continue;
-            const Scroll band = shift > 0 ? Scroll{first, last + shift, shift} : Scroll{first + shift, last, shift};
-            found.emplace_back(spared, band);
+    const auto no_worse = [&](int row) {
+        const int from = row + shift;
+        return from >= 0 && from < rows && at(row, from) <= at(row, row);
+    };
+    int r = first;
+    while (r <= last) {
+        if (!no_worse(r)) {
+            ++r;
+            continue;
         }
+        int band_first = -1, band_last = -1, spared = 0;
+        for (; r <= last && no_worse(r); ++r) {
+            const int gain = at(r, r) - at(r, r + shift);
+            if (gain == 0) continue;
+            if (band_first < 0) band_first = r;
+            band_last = r;
+            spared += gain;
+        }
+        if (spared == 0) continue;
+        found.emplace_back(spared, shift > 0 ? Scroll{band_first, band_last + shift, shift}
+                                             : Scroll{band_first + shift, band_last, shift});
     }
+}
+
+// Bands of rows that are closer to the shown rows a few lines lower or
+// higher than to the rows in their place, best first: those that would
+// spare the most rewritten cells. What still differs after the scroll is
+// diffed as usual. With fewer than two changed rows no scroll can pay,
+// which keeps small changes cheap.
+std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_t* cells) const {
+    Row_Differences differ{};
+    const auto [first, last] = Changed_Rows(cells, differ);
+    if (first < 0 || first == last) return {};
+    Shifted_Differences(cells, first, last, differ);
+    std::vector<std::pair<int, Scroll>> found;  // cells spared, band
+    const int rows = Visible_Rows();
+    for (int shift = -(rows - 1); shift <= rows - 1; ++shift)
+        if (shift != 0) Bands_For_Shift(shift, first, last, differ, found);
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<Scroll> best;
     for (std::size_t k = 0; k < found.size() && k < 3; ++k) best.push_back(found[k].second);

@@ -82,12 +82,20 @@ private:
     void Diff(const uint8_t* cells, std::string& out);
     void Diff_Row(int row, const uint8_t* cells, std::string& out);
     int Write_Blank_Run(int row, int col, const uint8_t* cells, std::string& out);
+    // differ[r][q]: cells in which row r of the frame differs from shown row q.
+    using Row_Differences = std::array<std::array<int, Height>, Height>;
     std::vector<Scroll> Scroll_Candidates(const uint8_t* cells) const;
+    std::pair<int, int> Changed_Rows(const uint8_t* cells, Row_Differences& differ) const;
+    void Shifted_Differences(const uint8_t* cells, int first, int last, Row_Differences& differ) const;
+    void Bands_For_Shift(int shift, int first, int last, const Row_Differences& differ,
+                         std::vector<std::pair<int, Scroll>>& found) const;
     void Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std::string& out);
     bool Unchanged(int index, const uint8_t* cells) const;
     bool Erasable(const Cell_Style& style) const;
     int Blank_Look(uint32_t value) const;
     void Move_To(int row, int col, const uint8_t* cells, std::string& out);
+    std::string Shortest_Move(int row, int col) const;
+    std::string Cells_Again(int row, int col, const uint8_t* cells, std::size_t limit) const;
     void Set_Style(const Cell_Style& style, std::string& out);
     void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
     void Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out);
