@@ -25,6 +25,27 @@ TEST_F(Screen_Test, TextLenCountsVisibleCharacters) {
     for (const auto& c : cases) EXPECT_EQ(ts::TextLen(c.s), c.length) << testing::PrintToString(c.s);
 }
 
+TEST(Coded_Strings, VisibleTextIndexAndCutStepOverEscapes) {
+    const struct {
+        std::string coded;
+        std::string visible;
+        std::size_t second;  // where the second visible character stands
+        std::string first_two;
+    } cases[] = {
+        {"abc", "abc", 1, "ab"},
+        {"\0\x4F" "ab\0\x70" "c"s, "abc", 3, "\0\x4F" "ab\0\x70"s},  // the escape before the cut stays
+        {"\0\0\0\x41" "xy"s, "xy", 5, "\0\0\0\x41" "xy"s},  // a 0 as the attribute
+        {"a"s, "a", std::string::npos, "a"},
+        {"a\0"s, "a", std::string::npos, "a\0"s},  // ends inside an escape
+    };
+    for (const auto& c : cases) {
+        const std::string shown = testing::PrintToString(c.coded);
+        EXPECT_EQ(ts::Visible_Text(c.coded), c.visible) << shown;
+        EXPECT_EQ(ts::Coded_Index(c.coded, 1), c.second) << shown;
+        EXPECT_EQ(ts::Cut_Visible(c.coded, 2), c.first_two) << shown;
+    }
+}
+
 class Coded_Test : public Screen_Test {
 protected:
     // A 10-cell wide buffer of 2 rows, every cell '.' in attribute 1Eh.

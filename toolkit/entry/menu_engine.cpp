@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/video.h"
 #include "toolkit/screen/box_images.h"
 #include "toolkit/screen/coded_strings.h"
 #include "toolkit/screen/form_view.h"
@@ -17,40 +18,8 @@ namespace scr = toolkit::screen;
 
 namespace {
 
-constexpr int Screen_Bytes = 80 * 25 * 2;
 constexpr int Box_Frame_Style = 1;
-constexpr int Max_Cell_Width = 78;  // one cell and the frame fill 80 columns
-
-// Visible characters of a color-coded string, escapes skipped.
-std::string Visible_Text(const std::string& coded) {
-    std::string visible;
-    for (std::size_t i = 0; i < coded.size(); ++i) {
-        if (coded[i] == '\0') {
-            ++i;
-            continue;
-        }
-        visible += coded[i];
-    }
-    return visible;
-}
-
-// Place in coded of the n-th visible character (0-based), or npos.
-std::size_t Coded_Index(const std::string& coded, std::size_t n) {
-    for (std::size_t i = 0; i < coded.size(); ++i) {
-        if (coded[i] == '\0') {
-            ++i;
-            continue;
-        }
-        if (n-- == 0) return i;
-    }
-    return std::string::npos;
-}
-
-// The first n visible characters of coded, with the escapes before them.
-std::string Cut_Visible(const std::string& coded, int n) {
-    const std::size_t end = Coded_Index(coded, static_cast<std::size_t>(n));
-    return end == std::string::npos ? coded : coded.substr(0, end);
-}
+constexpr int Max_Cell_Width = pc::Screen_Width - 2;  // one cell and the frame fill the row
 
 std::string Escape(uint8_t attr) { return std::string{'\0', static_cast<char>(attr)}; }
 
@@ -96,7 +65,7 @@ private:
     bool letter_search_pending = false;
     bool shadow_drawn = false;
     std::vector<uint8_t> hot_letters;  // this page's, by cell (0: none)
-    std::array<uint8_t, Screen_Bytes> image{};
+    std::array<uint8_t, pc::Screen_Bytes> image{};
 };
 
 void Menu_Call::Prepare() {
@@ -135,14 +104,14 @@ std::string Menu_Call::Cell_Text(int cell, uint8_t& hot) const {
     std::size_t hot_at = std::string::npos;
     switch (req.Hot_Style) {
         case Hot_First_Capital: {
-            const std::string visible = Visible_Text(text);
+            const std::string visible = scr::Visible_Text(text);
             std::size_t n = visible.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
             if (n == std::string::npos) n = 0;
-            hot_at = Coded_Index(text, n);
+            hot_at = scr::Coded_Index(text, n);
             break;
         }
         case Hot_First_Char:
-            hot_at = Coded_Index(text, 0);
+            hot_at = scr::Coded_Index(text, 0);
             break;
         case Hot_Digit_Labels:
         case Hot_Letter_Labels:
@@ -180,7 +149,7 @@ std::vector<std::string> Menu_Call::Page_Rows(int visible_rows) {
             const int cell = (r - 1) * cols + c;
             const int cell_width = c == cols ? W - 2 : W;
             const std::string text =
-                Cut_Visible(Cell_Text(cell, hot_letters[static_cast<std::size_t>(cell)]), cell_width);
+                scr::Cut_Visible(Cell_Text(cell, hot_letters[static_cast<std::size_t>(cell)]), cell_width);
             const int pad = cell_width - scr::TextLen(text);
             row += text + std::string(static_cast<std::size_t>(std::max(0, pad)), ' ');
         }
@@ -220,7 +189,7 @@ void Menu_Call::Point_View_At_Box() {
 
 void Menu_Call::Letter_Search() {
     const auto first_capital = [&](int entry) {
-        const std::string visible = Visible_Text(req.Entries[static_cast<std::size_t>(entry - 1)]);
+        const std::string visible = scr::Visible_Text(req.Entries[static_cast<std::size_t>(entry - 1)]);
         return visible.empty() ? uint8_t{0} : scr::Capital(static_cast<uint8_t>(visible[0]));
     };
     const uint8_t wanted = scr::Keys.Key_Char;
@@ -381,8 +350,8 @@ void Menu_Call::Run() {
     uint16_t saved_cursor = 0;
     scr::Get_Cursor_Shape(saved_cursor);
     scr::Set_Cursor(scr::Hidden_Cursor);
-    std::array<uint8_t, Screen_Bytes> saved_screen{};
-    scr::Move_Block(scr::Screen_Address(), saved_screen.data(), Screen_Bytes);
+    std::array<uint8_t, pc::Screen_Bytes> saved_screen{};
+    scr::Move_Block(scr::Screen_Address(), saved_screen.data(), pc::Screen_Bytes);
 
     Prepare();
     bool first_pass = true;
@@ -390,7 +359,7 @@ void Menu_Call::Run() {
     place.First = First;
 
     scr::View = saved_view;
-    scr::Move_Block(saved_screen.data(), scr::Screen_Address(), Screen_Bytes);
+    scr::Move_Block(saved_screen.data(), scr::Screen_Address(), pc::Screen_Bytes);
     scr::Set_Cursor(saved_cursor);
 }
 

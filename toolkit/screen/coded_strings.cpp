@@ -55,6 +55,34 @@ int TextLen(std::string_view s) {
     return length - 2 * escapes;
 }
 
+std::string Visible_Text(std::string_view coded) {
+    std::string visible;
+    for (std::size_t i = 0; i < coded.size(); ++i) {
+        if (coded[i] == '\0') {
+            ++i;
+            continue;
+        }
+        visible += coded[i];
+    }
+    return visible;
+}
+
+std::size_t Coded_Index(std::string_view coded, std::size_t n) {
+    for (std::size_t i = 0; i < coded.size(); ++i) {
+        if (coded[i] == '\0') {
+            ++i;
+            continue;
+        }
+        if (n-- == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string Cut_Visible(std::string_view coded, int n) {
+    const std::size_t end = Coded_Index(coded, static_cast<std::size_t>(n));
+    return std::string(end == std::string_view::npos ? coded : coded.substr(0, end));
+}
+
 void Write_Coded(uint8_t* dest, int width, int row, int col, int pad, std::string_view s) {
     std::string text(s);
     const int blanks = std::min(80, std::max(0, pad - TextLen(s)));

@@ -2,6 +2,7 @@
 // colour of what follows), entry field text, and packed screen images.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ extern Field_Output_State Field_Output;
 void Reset_Field_Output();  // all four back to their defaults
 
 int TextLen(std::string_view s);
+// The visible characters of a color-coded string, its escapes left out.
+std::string Visible_Text(std::string_view coded);
+// Where the n-th visible character (counted from 0) stands in coded, or npos.
+std::size_t Coded_Index(std::string_view coded, std::size_t n);
+// The first n visible characters of coded, with the escapes before them.
+std::string Cut_Visible(std::string_view coded, int n);
 void Write_Coded(uint8_t* dest, int width, int row, int col, int pad, std::string_view s);
 void Write_Plain(std::string_view s, int col);
 void Write_Field_Text(std::string_view s, int col, int row);
