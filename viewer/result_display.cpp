@@ -7,11 +7,11 @@
 #include "common/help_index.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "toolkit/windows/flash_box.h"
 #include "toolkit/windows/framed_windows.h"
 #include "toolkit/windows/pick_list.h"
 #include "toolkit/windows/text_reader.h"
+#include "viewer/viewer_screen.h"
 
 namespace viewer {
 
@@ -23,7 +23,6 @@ constexpr uint8_t Esc_Key = 27;
 // writing the bottom frame line never scrolls the screen.
 constexpr uint8_t Topic_Left = 2, Topic_Top = 2, Topic_Right = 79, Topic_Bottom = 24;
 constexpr uint8_t Double_Frame = 2;
-constexpr uint16_t Yellow_On_Red = 78;
 
 // The first 24 characters of each hit's title; left empty when the index
 // file cannot be opened.
@@ -55,14 +54,6 @@ void Write_Topic_Text(pc::Text_File& text, const helpdb::HelpNDX& record) {
     tw::Seek_Text(text, offset, 1);
     pc::Console& con = pc::Con();
     for (unsigned i = 0; i < record.CharQty; ++i) con.Write_Char(pc::Read_Text_Char(text));
-}
-
-// Any key closes the window; the whole key is taken, so an extended key
-// leaves nothing behind for the list.
-void Wait_For_Any_Key() {
-    while (!pc::Key_Pressed()) {
-    }
-    pc::Read_Key_Word();
 }
 
 }  // namespace
@@ -104,7 +95,7 @@ void Show_Topic(const std::string& database_name, uint16_t record_number) {
     Write_Topic_Text(text, record);
     tw::Close_Text(text);
 
-    Wait_For_Any_Key();
+    Take_Any_Key();  // any key closes the window
     tw::Close_Window();
 }
 

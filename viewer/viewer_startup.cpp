@@ -12,6 +12,7 @@
 #include "toolkit/windows/input_keys.h"
 #include "toolkit/windows/pick_list.h"
 #include "toolkit/windows/text_reader.h"
+#include "viewer/viewer_screen.h"
 
 namespace viewer {
 
@@ -21,7 +22,6 @@ Viewer_State state;
 
 constexpr std::size_t Database_Name_Length = 8;
 constexpr std::size_t File_Name_Length = 76;
-constexpr uint16_t Yellow_On_Red = 78;
 
 // Every unit's start-up step, once, in the order the units depend on.
 void Start_Units() {
@@ -34,11 +34,6 @@ void Start_Units() {
     toolkit::windows::Start_Framed_Windows();
     toolkit::windows::Start_Border_Frames();
     toolkit::entry::Toolkit_Startup();
-}
-
-void Wait_For_Key() {
-    while (!pc::Key_Pressed()) {
-    }
 }
 
 }  // namespace
@@ -67,8 +62,7 @@ void Show_Attention_Box() {
     con.Write_Line("    available in the default drive for this thing");
     con.Write_Line("    to work properly.  Please attend to this now.");
     con.Write("    Run KORAMAKE with no command line options");
-    Wait_For_Key();
-    pc::Read_Key_Word();
+    Take_Any_Key();
     toolkit::windows::Close_Window();
     pc::Halt(0);
 }
