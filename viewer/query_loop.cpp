@@ -23,8 +23,6 @@ void Search_And_Show() {
 
 }  // namespace
 
-Query_Loop_State& Query_Loop() { return Loop; }
-
 void Reset_Query_Loop() { Loop = Query_Loop_State{}; }
 
 void Run_Query_Loop() {
