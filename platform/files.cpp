@@ -110,13 +110,6 @@ long Record_Count(Record_File& file) {
     return static_cast<long>(info.st_size / file.record_size);
 }
 
-long Record_Position(Record_File& file) {
-    Require_Open(file.handle);
-    off_t offset = ::lseek(file.handle, 0, SEEK_CUR);
-    if (offset < 0) Run_Time_Error(100);
-    return static_cast<long>(offset / file.record_size);
-}
-
 bool Records_End(Record_File& file) {
     Require_Open(file.handle);
     off_t offset = ::lseek(file.handle, 0, SEEK_CUR);

@@ -27,8 +27,7 @@ int Open_Records(Record_File& file, const std::string& name, unsigned record_siz
 // Creates (or empties) the file for reading and writing.
 int Create_Records(Record_File& file, const std::string& name, unsigned record_size);
 void Seek_Record(Record_File& file, long record);
-long Record_Count(Record_File& file);     // whole records: size div record size
-long Record_Position(Record_File& file);  // current record number
+long Record_Count(Record_File& file);  // whole records: size div record size
 // At or past the file's last byte. A partial last record is not at the
 // end, so reading it fails with error 100 instead of being skipped.
 bool Records_End(Record_File& file);

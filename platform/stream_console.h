@@ -25,7 +25,6 @@ public:
     ~Stream_Console() override;
 
     bool Is_Terminal() const { return terminal_; }
-    bool Uses_Colour() const { return colour_; }
 
     // Writes what is buffered. Finish also returns the terminal to its
     // default colours; call it as the program ends.

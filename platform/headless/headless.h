@@ -173,7 +173,6 @@ public:
 
     const std::vector<Snapshot>& Snapshots() const { return snapshots; }
     const Snapshot* Find_Snapshot(std::string_view name) const;  // nullptr when none
-    const std::vector<Sound_Event>& Sound_Log() const { return sound_log; }
     std::vector<Tone_Span> Tones() const;
     std::vector<unsigned> Sleeps() const;  // the ms of each Sleep, in order
     unsigned Bells() const;
