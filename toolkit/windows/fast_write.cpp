@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/video.h"
-#include "toolkit/windows/screen_buffer.h"
+#include "toolkit/windows/retrace_wait.h"
 
 namespace toolkit::windows {
 

@@ -8,7 +8,7 @@
 #include "platform/program.h"
 #include "platform/sound.h"
 #include "platform/video.h"
-#include "toolkit/windows/screen_buffer.h"
+#include "toolkit/windows/retrace_wait.h"
 
 namespace toolkit::windows {
 

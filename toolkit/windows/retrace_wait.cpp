@@ -1,4 +1,4 @@
-#include "toolkit/windows/screen_buffer.h"
+#include "toolkit/windows/retrace_wait.h"
 
 #include "platform/video.h"
 
