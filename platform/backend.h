@@ -28,6 +28,12 @@ public:
     // nothing to take here.
     virtual void Poll_Input() {}
 
+    // The program has dropped what is left of a batch of keys (keyboard.h):
+    // keys of it still on their way are to be delivered with that batch, so
+    // that they are dropped too. A backend whose keys all come on their own
+    // has nothing to do.
+    virtual void Drop_Batch(uint32_t /*batch*/) {}
+
     // Pause for ms milliseconds (virtual time in the headless backend).
     virtual void Sleep(unsigned ms) = 0;
 

@@ -13,11 +13,14 @@ namespace {
 // PC's own buffer; the ring therefore holds Keyboard_Capacity - 1 words.
 struct Keyboard_State {
     std::array<uint16_t, Keyboard_Capacity> ring{};
+    std::array<Key_Batch, Keyboard_Capacity> batches{};  // the batch of each word
     std::size_t head = 0;  // next word to read
     std::size_t tail = 0;  // next free slot
     // Scan code of an extended key whose 0 byte Read_Key has handed out.
     uint8_t pending_scan = 0;
     bool scan_pending = false;
+    Key_Batch last_read = 0;  // batch of the word last taken
+    Key_Batch dropped = 0;    // the batch last dropped
 };
 
 Keyboard_State keyboard;
@@ -28,6 +31,7 @@ bool Ring_Empty() { return keyboard.head == keyboard.tail; }
 
 uint16_t Take_Word() {
     const uint16_t word = keyboard.ring[keyboard.head];
+    keyboard.last_read = keyboard.batches[keyboard.head];
     keyboard.head = Next(keyboard.head);
     return word;
 }
@@ -92,12 +96,22 @@ void Flush_Keyboard() {
     keyboard.scan_pending = false;
 }
 
-bool Push_Key(uint16_t word) {
+bool Push_Key(uint16_t word, Key_Batch batch) {
+    if (batch != 0 && batch == keyboard.dropped) return true;
     const std::size_t next_tail = Next(keyboard.tail);
     if (next_tail == keyboard.head) return false;
     keyboard.ring[keyboard.tail] = word;
+    keyboard.batches[keyboard.tail] = batch;
     keyboard.tail = next_tail;
     return true;
+}
+
+void Drop_Key_Batch() {
+    const Key_Batch batch = keyboard.last_read;
+    if (batch == 0) return;
+    keyboard.dropped = batch;
+    while (!Ring_Empty() && keyboard.batches[keyboard.head] == batch) keyboard.head = Next(keyboard.head);
+    Current_Backend().Drop_Batch(batch);
 }
 
 std::size_t Keyboard_Head() { return keyboard.head; }
@@ -110,6 +124,8 @@ void Reset_Keyboard() {
     keyboard.tail = 0;
     keyboard.scan_pending = false;
     keyboard.pending_scan = 0;
+    keyboard.last_read = 0;
+    keyboard.dropped = 0;
 }
 
 }  // namespace pc

@@ -3,6 +3,12 @@
 // backend fills it; the Parts read it exactly as they read the PC's.
 // It holds thousands of key words so that a paste loses nothing; beyond that
 // bound keys are dropped, never blocking.
+//
+// Below the PC's interface each key word also carries the batch it arrived
+// with: keys that came together far faster than anyone types (a paste, a
+// burst) share a batch number; a key typed on its own has batch 0. When the
+// program refuses a key of a batch, Drop_Key_Batch throws the rest of that
+// batch away, since every one of its keys would only be refused in turn.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +17,10 @@
 namespace pc {
 
 constexpr std::size_t Keyboard_Capacity = 8192;
+
+// 0: a key on its own. Others are chosen by the backend; keys of one batch
+// arrive one after another.
+using Key_Batch = uint32_t;
 
 // Key-ready test. When no key waits, the screen is presented and the call
 // blocks until input of any kind arrives, then answers.
@@ -30,8 +40,14 @@ uint16_t Read_Key_Word();
 // Empties the buffer (head := tail), including a pending scan code byte.
 void Flush_Keyboard();
 
-// Backend side: appends a key word; false when the buffer is full.
-bool Push_Key(uint16_t word);
+// Backend side: appends a key word; false when the buffer is full. A key of
+// a batch that has been dropped is thrown away (and counts as taken).
+bool Push_Key(uint16_t word, Key_Batch batch = 0);
+
+// Drops what is left of the batch of the key last read: the keys of it that
+// wait at the front of the buffer, and those the backend delivers later.
+// Nothing happens after a key typed on its own.
+void Drop_Key_Batch();
 
 // Head and tail of the ring, for the Parts that empty the buffer by hand.
 std::size_t Keyboard_Head();

@@ -16,10 +16,12 @@ public:
     int waits = 0;
     int key_on_wait = 0;  // 0: never
     uint16_t key = 0;
+    std::vector<uint32_t> dropped;  // the batches the program dropped
     void Present() override { ++presents; }
     void Wait_Input(int) override {
         if (++waits == key_on_wait) pc::Push_Key(key);
     }
+    void Drop_Batch(uint32_t batch) override { dropped.push_back(batch); }
     void Sleep(unsigned) override {}
     void Tone(unsigned) override {}
     void Bell() override {}
@@ -109,6 +111,25 @@ TEST_F(Keyboard_Test, HeadAndTailWrapAndEmptyingByHand) {
     EXPECT_EQ(pc::Read_Key_Word(), 0x3062);
     pc::Set_Keyboard_Head(pc::Keyboard_Tail());
     EXPECT_FALSE(pc::Key_Waiting());
+}
+
+TEST_F(Keyboard_Test, DroppingABatchTakesTheRestOfItAndWhatOfItStillArrives) {
+    const auto push = [](const char* text, pc::Key_Batch batch) {
+        for (const char* c = text; *c; ++c) pc::Push_Key(static_cast<uint8_t>(*c), batch);
+    };
+    const auto read = [] { return static_cast<char>(pc::Read_Key()); };
+    push("abc", 7);
+    push("d", 0);
+    EXPECT_EQ(read(), 'a');
+    pc::Drop_Key_Batch();
+    EXPECT_EQ(backend.dropped, std::vector<uint32_t>{7}) << "the backend drops what is still on its way";
+    push("e", 7);
+    push("f", 8);
+    EXPECT_EQ(read(), 'd') << "the rest of the batch is gone, the key typed after it is not";
+    pc::Drop_Key_Batch();  // after a key on its own nothing goes
+    EXPECT_EQ(read(), 'f') << "a late key of the dropped batch is not taken; one of another batch is";
+    EXPECT_FALSE(pc::Key_Waiting());
+    EXPECT_EQ(backend.dropped, std::vector<uint32_t>{7});
 }
 
 // ---- Mouse ------------------------------------------------------------------

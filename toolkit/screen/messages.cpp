@@ -145,6 +145,10 @@ void Wait_For_Answer(const Message_Type& type) {
 
 void Show_Box(int type_number) {
     const Message_Type& type = Box_Types[type_number];
+    // A timed box refuses the key just read. When that key came in a paste
+    // or a burst, the rest of it goes: each of its keys would cost a box of
+    // its own. Keys typed on their own stay for after the box.
+    if (type_number == Msg_Timed) pc::Drop_Key_Batch();
     if (type.suffix) Text() += *type.suffix;
     Cut_To_Capacity();
     Check_Length(Box_Limit);
