@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -242,8 +243,18 @@ Key_Decoder::Key_Decoder(Ms esc_delay) : esc_delay_(esc_delay) {}
 Key_Decoder::Ms Key_Decoder::Sequence_Delay(Ms esc_delay) { return std::max(esc_delay * 4, Ms(100)); }
 
 void Key_Decoder::Feed(std::string_view bytes) {
+    const auto first = static_cast<std::ptrdiff_t>(events_.size());
     pending_.append(bytes);
     Decode();
+    // The keys of this read outside a paste: a burst when there are many.
+    const auto typed = [](const Input_Event& e) { return e.kind == Input_Event::Kind::Key && e.batch == 0; };
+    const auto count = static_cast<std::size_t>(std::count_if(events_.begin() + first, events_.end(), typed));
+    const bool join = std::exchange(join_burst_, false) && last_burst_ != 0;
+    if (count == 0 || (count <= Burst_Keys && !join)) return;
+    if (!join) last_burst_ = ++batches_;
+    for (auto it = events_.begin() + first; it != events_.end(); ++it) {
+        if (typed(*it)) it->batch = last_burst_;
+    }
 }
 
 Key_Decoder::Ms Key_Decoder::Pending_Wait() const {
@@ -278,6 +289,7 @@ void Key_Decoder::Key(uint16_t word) {
     if (word == 0) return;
     Input_Event event;
     event.key = word;
+    if (in_paste_) event.batch = paste_batch_;
     events_.push_back(event);
 }
 
@@ -445,6 +457,7 @@ void Key_Decoder::Csi_Key(char prefix, char final, const int* params, int count)
             if (first == 200) {
                 in_paste_ = true;
                 paste_after_cr_ = false;
+                paste_batch_ = ++batches_;
             } else if (first == 27 && count >= 3) {
                 Key(Modified_Character(params[2], mods));
             } else if (Vt_Shifted_Function(first) != 0) {

@@ -7,6 +7,11 @@
 // says for how long, after which Wait_Elapsed settles it (a lone ESC is the
 // Esc key, anything else unfinished is dropped). A complete sequence that
 // means nothing here is dropped whole, so no stray bytes are ever typed.
+//
+// Each key also says which batch it arrived with (see platform/keyboard.h):
+// the keys of one bracketed paste share a number, and so do the keys of a
+// burst, a read that brought more than Burst_Keys keys, far more than
+// anyone types between two reads; a key typed on its own has batch 0.
 #pragma once
 
 #include <chrono>
@@ -31,6 +36,7 @@ struct Input_Event {
     enum class Kind : uint8_t { Key, Mouse };
     Kind kind = Kind::Key;
     uint16_t key = 0;  // scan code << 8 | character
+    uint32_t batch = 0;  // keys only: 0 on its own, else its paste's or burst's number
     Mouse_Event mouse;
 };
 
@@ -43,7 +49,16 @@ public:
     // UTF-8 lead byte) the wait is longer, Sequence_Delay(esc_delay).
     explicit Key_Decoder(Ms esc_delay = Ms(25));
 
+    // More keys than this in one read make a burst.
+    static constexpr std::size_t Burst_Keys = 32;
+
+    // The bytes of one read.
     void Feed(std::string_view bytes);
+    // The keys of the next Feed outside a paste, however few, join the last
+    // burst: they are the rest of it, still arriving.
+    void Join_Last_Burst() { join_burst_ = true; }
+    // Number of the last burst; 0 before the first.
+    uint32_t Last_Burst() const { return last_burst_; }
     // `quiet` has passed since the last byte was fed.
     void Wait_Elapsed(Ms quiet);
     // How long the undecided bytes may wait for more; Ms::max() when there
@@ -53,7 +68,8 @@ public:
     // Takes the oldest decoded event; false when none is waiting.
     bool Next(Input_Event& event);
 
-    // Forgets undecided bytes, decoded events, button state and paste mode.
+    // Forgets undecided bytes, decoded events, button state and paste mode
+    // (batch numbers go on counting, so that none is given twice).
     void Reset();
 
     // The keypad is a VT100's (the Linux console): ESC O P to S without a
@@ -85,6 +101,10 @@ private:
     bool in_paste_ = false;
     bool skipping_ = false;  // inside an overlong sequence, up to its final byte
     bool paste_after_cr_ = false;
+    uint32_t batches_ = 0;      // batch numbers given so far
+    uint32_t paste_batch_ = 0;  // the paste in progress
+    uint32_t last_burst_ = 0;
+    bool join_burst_ = false;
 };
 
 // Finds the end of the terminal's answer to a position request (ESC [ row ;

@@ -498,7 +498,7 @@ private:
         while (!s.press_unseen && s.decoder.Next(event)) {
             any = true;
             if (event.kind == Input_Event::Kind::Key) {
-                Push_Key(event.key);  // a full buffer drops the key
+                Push_Key(event.key, event.batch);  // a full buffer drops the key
                 continue;
             }
             const Mouse_Event& mouse = event.mouse;

@@ -349,6 +349,62 @@ TEST(KeyDecoder, ALongPasteLosesNothing) {
     }
 }
 
+// Which keys share a batch: one letter per key, the same letter for the same
+// batch, 0 for a key on its own.
+std::string Batches_Of(Key_Decoder& decoder) {
+    std::string groups;
+    std::map<uint32_t, char> letters;
+    Input_Event event;
+    while (decoder.Next(event)) {
+        if (event.kind != Input_Event::Kind::Key) continue;
+        if (event.batch == 0) {
+            groups += '0';
+        } else {
+            groups += letters.emplace(event.batch, static_cast<char>('a' + letters.size())).first->second;
+        }
+    }
+    return groups;
+}
+
+TEST(KeyDecoder, KeysThatArriveTogetherShareABatch) {
+    const std::string down = "\x1b[B";
+    const auto times = [](const std::string& text, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += text;
+        return all;
+    };
+    struct Read {
+        std::string bytes;
+        bool joins = false;  // continues the last burst
+    };
+    struct {
+        const char* what;
+        std::vector<Read> reads;
+        std::string batches;
+    } cases[] = {
+        {"keys typed one by one", {{"a"}, {"b"}, {"1"}}, "000"},
+        {"a letter and a digit typed quickly", {{"a1"}}, "00"},
+        {"as many keys as a burst needs but one", {{std::string(32, 'x')}}, std::string(32, '0')},
+        {"a burst", {{std::string(33, 'x')}}, std::string(33, 'a')},
+        {"keys are counted, not bytes", {{times(down, 32)}, {times(down, 33)}}, std::string(32, '0') + std::string(33, 'a')},
+        {"a paste over two reads, then a typed key",
+         {{"\x1b[200~abc"}, {"def\x1b[201~x"}}, "aaaaaa0"},
+        {"two pastes", {{"\x1b[200~ab\x1b[201~\x1b[200~cd\x1b[201~"}}, "aabb"},
+        {"a paste inside a burst", {{std::string(40, 'x') + "\x1b[200~ab\x1b[201~"}}, std::string(40, 'a') + "bb"},
+        {"two bursts", {{std::string(40, 'x')}, {std::string(40, 'y')}}, std::string(40, 'a') + std::string(40, 'b')},
+        {"the rest of a burst joins it", {{std::string(40, 'x')}, {"yz", true}}, std::string(42, 'a')},
+        {"nothing to join before a burst", {{"yz", true}}, "00"},
+    };
+    for (const auto& c : cases) {
+        Key_Decoder decoder;
+        for (const Read& read : c.reads) {
+            if (read.joins) decoder.Join_Last_Burst();
+            decoder.Feed(read.bytes);
+        }
+        EXPECT_EQ(Batches_Of(decoder), c.batches) << c.what;
+    }
+}
+
 TEST(KeyDecoder, ResetForgetsHalfSequencesButtonsAndPaste) {
     Key_Decoder decoder;
     decoder.Feed("\x1b[<0;1;1M\x1b[200~\x1b[1;");
