@@ -45,8 +45,8 @@ std::vector<std::string_view> Split_Sources(std::string_view input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::Enter_Scratch_Directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz_support::Enter_Scratch_Directory(argc, argv);
     return 0;
 }
 

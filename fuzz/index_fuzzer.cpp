@@ -16,8 +16,8 @@
 
 using fuzz_support::Check;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::Enter_Scratch_Directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz_support::Enter_Scratch_Directory(argc, argv);
     return 0;
 }
 
