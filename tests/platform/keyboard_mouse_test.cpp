@@ -81,9 +81,12 @@ TEST_F(Keyboard_Test, ReadKeyWaitsUntilAKeyArrives) {
 }
 
 TEST_F(Keyboard_Test, TheRingIsBoundedAndFlushDiscardsEverything) {
+    // Bounded, so that a ring that never reports full fails here instead of
+    // pushing for ever; the reads below would wait for ever on a broken ring.
     std::size_t accepted = 0;
-    while (pc::Push_Key(static_cast<uint16_t>(0x1E00 | (accepted & 0xFF)))) ++accepted;
-    EXPECT_EQ(accepted, pc::Keyboard_Capacity - 1);
+    while (accepted < pc::Keyboard_Capacity && pc::Push_Key(static_cast<uint16_t>(0x1E00 | (accepted & 0xFF))))
+        ++accepted;
+    ASSERT_EQ(accepted, pc::Keyboard_Capacity - 1);
     EXPECT_FALSE(pc::Push_Key(0x1C0D)) << "a full ring drops, never blocks";
     EXPECT_EQ(pc::Read_Key_Word(), 0x1E00) << "the oldest key stays first";
     EXPECT_TRUE(pc::Push_Key(0x1C0D)) << "one read frees one slot";
