@@ -94,6 +94,7 @@ const Line_Case line_cases[] = {
     // Deleting.
     {"DeleteChar", "ABCDE", 8, 0, {Right, Right, Del, Enter}, "ABDE", 50, 3},
     {"ClearToEnd", "ABCDE", 8, 0, {Right, Right, F5, Enter}, "AB", 50, 3},
+    {"ClearToEndOfFullField", "ABCDE", 5, 0, {Right, Right, F5, Enter}, "AB", 50, 3},
     {"BackspaceInText", "ABC", 5, 0, {End, Backspace, Enter}, "AB", 50, 3},
     {"BackspaceAtStartOfFirstSubfield", "ABC", 5, 0, {Backspace, Enter}, "ABC", 50, 1},
     {"BackspaceAtStartOfSecondSubfieldLeaves", "ABC", 5, 0, {Backspace}, "ABC", 49, 1, false, false, false, false,
