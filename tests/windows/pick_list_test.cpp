@@ -101,11 +101,17 @@ TEST_F(Pick_List_Test, ShortListsWrapWithKeysButNotWithTheMouse) {
 
     pc::Set_Mouse_Installed(true);
     Start_Mouse();
-    Mouse(10, 10);
-    Mouse(10, 9);  // up one row: mouse up on the first item stays there
-    Key(13);
-    Pick({"ONE", "TWO", "THREE"});
-    EXPECT_EQ(result.Pick_Choice, 1);
+    const std::string wheel_down = windows_test::Wheel_Item(+1);
+    const struct { std::string moves; uint8_t choice; } mouse_cases[] = {
+        {windows_test::Mouse_Item(10, 10) + windows_test::Mouse_Item(10, 9), 1},  // up one row, on the first
+        {wheel_down + wheel_down + wheel_down, 3},                                // down past the last
+    };
+    for (const auto& c : mouse_cases) {
+        backend.Append_Script(c.moves);
+        Key(13);
+        Pick({"ONE", "TWO", "THREE"});
+        EXPECT_EQ(result.Pick_Choice, c.choice) << c.moves;
+    }
 }
 
 TEST_F(Pick_List_Test, LongListsScrollWithArrowsOnTheRightEdge) {
