@@ -225,10 +225,15 @@ struct Session {
     Clock::time_point start = Clock::now();
     Clock::time_point last_input = Clock::now();
     std::string frame;
+    std::string input;          // the bytes of one read
     uint8_t buttons = 0;        // as the last mouse report delivered left them
     bool press_unseen = false;  // a press was delivered and its status not read yet
     bool installed = false;
     bool halting = false;
+    // The program dropped the rest of a burst: what arrives without a pause
+    // after drain_last still belongs to it.
+    bool draining = false;
+    Clock::time_point drain_last;
 };
 
 Session& The_Session() {
@@ -423,18 +428,35 @@ public:
         Wait_Input(0);
     }
 
-    // Waits on the terminal too (for no input: keys stay queued), so that a
-    // hang-up ends the pause and the program at once.
+    // Waits on the terminal too, so that a hang-up ends the pause and the
+    // program at once. Keys stay queued, except the rest of a dropped burst:
+    // that is read as it arrives, so that a pause after it tells it from
+    // what is typed next.
     void Sleep(unsigned ms) override {
         const Clock::time_point deadline = Clock::now() + Ms(ms);
         while (!The_Session().halting) {
-            const int left = Ms_Until(deadline);
+            int left = Ms_Until(deadline);
             if (left <= 0) return;
-            pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_fd, 0, 0}};
+            const bool draining = Draining();
+            if (draining) left = std::min(left, Ms_Until(The_Session().drain_last + Burst_Gap()) + 1);
+            pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_fd, static_cast<short>(draining ? POLLIN : 0), 0}};
             if (poll(fds, 2, left) <= 0) continue;
             if (fds[0].revents & POLLIN) Wakened();
-            if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) Hung_Up();
+            if (fds[1].revents & POLLIN) {
+                Read_Terminal();
+            } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                Hung_Up();
+            }
         }
+    }
+
+    // A paste ends where its end marker says; a burst has no end marker, so
+    // what follows it closely is taken for the rest of it.
+    void Drop_Batch(uint32_t batch) override {
+        Session& s = The_Session();
+        if (batch != s.decoder.Last_Burst()) return;
+        s.draining = true;
+        s.drain_last = Clock::now();
     }
 
     void Tone(unsigned) override {}  // a terminal has no speaker
@@ -476,15 +498,40 @@ private:
         Halt(128 + SIGHUP);
     }
 
-    // Reads what the terminal sent; true when keys or mouse reports came of it.
-    bool Read_Terminal() {
+    static Ms Burst_Gap() { return Key_Decoder::Sequence_Delay(Ms(The_Session().settings.esc_delay_ms)); }
+
+    static bool Draining() {
         Session& s = The_Session();
+        if (s.draining && Clock::now() - s.drain_last > Burst_Gap()) s.draining = false;
+        return s.draining;
+    }
+
+    static bool Terminal_Ready() {
+        pollfd p{tty_fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+
+    // Reads what the terminal sent, as much of it as is there already (the
+    // kernel hands a paste over in pieces), as one read of the decoder;
+    // true when keys or mouse reports came of it.
+    static bool Read_Terminal() {
+        static constexpr std::size_t Read_Limit = 65536;
+        Session& s = The_Session();
+        s.input.clear();
         char buffer[4096];
-        const ssize_t n = read(tty_fd, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) Hung_Up();
-        if (n <= 0) return false;
+        do {
+            const ssize_t n = read(tty_fd, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) Hung_Up();
+            if (n <= 0) break;
+            s.input.append(buffer, static_cast<std::size_t>(n));
+        } while (s.input.size() < Read_Limit && Terminal_Ready());
+        if (s.input.empty()) return false;
         s.last_input = Clock::now();
-        s.decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        if (Draining()) {
+            s.decoder.Join_Last_Burst();
+            s.drain_last = s.last_input;
+        }
+        s.decoder.Feed(s.input);
         return Deliver();
     }
 
@@ -621,6 +668,7 @@ bool Install(std::string& error) {
     s.halting = false;
     s.buttons = 0;
     s.press_unseen = false;
+    s.draining = false;
     s.start = s.last_input = Clock::now();
 
     Hold_Stderr();

@@ -2,9 +2,10 @@
 """Pastes into koralook's query form on a pseudo-terminal. 500 letters
 pasted into the DATE field (as a bracketed paste, and as one burst from a
 terminal without bracketed paste) show " Illegal Character !" once: the
-rest of the paste is dropped, so the viewer answers within about one box's
-time and takes the date typed after it; a search from the same form still
-works. A paste that the fields take is typed whole."""
+rest of the paste is dropped, also when a burst comes in two pieces, so the
+viewer answers within about one box's time and takes the date typed after
+it; a search from the same form still works. A paste that the fields take
+is typed whole."""
 import os
 import sys
 import time
@@ -92,6 +93,8 @@ def paste_typed_whole(koralook, workdir):
 CASES = {
     "bracketed_letters_into_date": with_sample(letters_into_date("bracketed paste", [bracketed(LETTERS)])),
     "burst_of_letters_into_date": with_sample(letters_into_date("burst", [LETTERS])),
+    "burst_in_two_pieces_into_date": with_sample(
+        letters_into_date("burst in two pieces", [LETTERS[:300], LETTERS[300:]])),
     "paste_typed_whole": with_sample(paste_typed_whole),
 }
 
