@@ -40,10 +40,9 @@ uint8_t Symbol_Scan(char ch) {
     return at == std::string_view::npos ? 0 : scans[at];
 }
 
-void Add_Function_Keys(std::vector<Named_Key>& keys, const std::string& prefix, uint8_t f1_scan, uint8_t f11_scan) {
-    for (int n = 1; n <= 10; ++n) keys.push_back({prefix + "F" + std::to_string(n), Word(f1_scan + n - 1)});
-    keys.push_back({prefix + "F11", Word(f11_scan)});
-    keys.push_back({prefix + "F12", Word(f11_scan + 1)});
+void Add_Function_Keys(std::vector<Named_Key>& keys, const std::string& prefix,
+                       uint16_t Modded_Key::*group) {
+    for (int n = 1; n <= 12; ++n) keys.push_back({prefix + "F" + std::to_string(n), Function_Key(n).*group});
 }
 
 std::vector<Named_Key> Build_Key_Names() {
@@ -60,10 +59,10 @@ std::vector<Named_Key> Build_Key_Names() {
         {"Ctrl-Backspace", Word(0x0E, 0x7F)}, {"Ctrl-2", Word(0x03)},     {"Grey-Minus", Word(0x4A, '-')},
         {"Grey-Plus", Word(0x4E, '+')},  {"Grey-Star", Word(0x37, '*')},
     };
-    Add_Function_Keys(keys, "", 0x3B, 0x85);
-    Add_Function_Keys(keys, "Shift-", 0x54, 0x87);
-    Add_Function_Keys(keys, "Ctrl-", 0x5E, 0x89);
-    Add_Function_Keys(keys, "Alt-", 0x68, 0x8B);
+    Add_Function_Keys(keys, "", &Modded_Key::plain);
+    Add_Function_Keys(keys, "Shift-", &Modded_Key::shift);
+    Add_Function_Keys(keys, "Ctrl-", &Modded_Key::ctrl);
+    Add_Function_Keys(keys, "Alt-", &Modded_Key::alt);
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const std::string upper(1, static_cast<char>(letter - 'a' + 'A'));
         keys.push_back({"Ctrl-" + upper, Word(Letter_Scan(letter), static_cast<uint8_t>(letter - 'a' + 1))});
@@ -90,6 +89,14 @@ bool Same_Name(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+Modded_Key Function_Key(int n) {
+    if (n == 11) return {0x8500, 0x8700, 0x8900, 0x8B00};
+    if (n == 12) return {0x8600, 0x8800, 0x8A00, 0x8C00};
+    if (n < 1 || n > 12) return {0, 0, 0, 0};
+    const uint8_t k = static_cast<uint8_t>(n - 1);
+    return {Word(0x3B + k), Word(0x54 + k), Word(0x5E + k), Word(0x68 + k)};
+}
 
 uint16_t Key_Word_For_Char(uint8_t character) {
     switch (character) {

@@ -17,6 +17,15 @@ namespace pc {
 // entry gives them. Byte 0 is Ctrl-2, 0300h.
 uint16_t Key_Word_For_Char(uint8_t character);
 
+// A key's words plain and with Shift, Ctrl and Alt.
+struct Modded_Key {
+    uint16_t plain, shift, ctrl, alt;
+};
+
+// Function key F1..F12; all 0 for another n. F11 and F12 came later and
+// sit apart.
+Modded_Key Function_Key(int n);
+
 // The key word of a key name; the name is matched without regard to case.
 // Names: Enter Esc Tab Shift-Tab Backspace Space, F1-F12 with Shift-, Ctrl-
 // and Alt- forms, Up Down Left Right Home End PgUp PgDn Ins Del, Ctrl- forms

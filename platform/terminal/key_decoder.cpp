@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/key_words.h"
 
 namespace pc::terminal {
 
@@ -18,9 +19,8 @@ namespace {
 // ---- Key words --------------------------------------------------------------
 
 // The key word of a key alone and with Shift, Ctrl or Alt held.
-struct Modded_Key {
-    uint16_t plain, shift, ctrl, alt;
-};
+using pc::Modded_Key;
+using pc::Function_Key;
 
 constexpr Modded_Key Up_Key{0x4800, 0x4800, 0x8D00, 0x9800};
 constexpr Modded_Key Down_Key{0x5000, 0x5000, 0x9100, 0xA000};
@@ -42,17 +42,6 @@ constexpr Modded_Key None_Key{0, 0, 0, 0};
 constexpr uint16_t Grey_Minus = 0x4A2D;
 constexpr uint16_t Grey_Plus = 0x4E2B;
 
-// F1-F10 have consecutive scan codes in each of the four groups; F11 and F12
-// came later and sit apart.
-constexpr Modded_Key Function_Key(int n) {
-    if (n == 11) return {0x8500, 0x8700, 0x8900, 0x8B00};
-    if (n == 12) return {0x8600, 0x8800, 0x8A00, 0x8C00};
-    if (n < 1 || n > 12) return None_Key;
-    const uint16_t k = static_cast<uint16_t>(n - 1);
-    return {static_cast<uint16_t>((0x3B + k) << 8), static_cast<uint16_t>((0x54 + k) << 8),
-            static_cast<uint16_t>((0x5E + k) << 8), static_cast<uint16_t>((0x68 + k) << 8)};
-}
-
 // Modifier bits as xterm encodes them in its parameter (parameter - 1).
 constexpr int Mod_Shift = 1, Mod_Alt = 2, Mod_Ctrl = 4;
 
@@ -66,56 +55,9 @@ uint16_t With_Modifiers(const Modded_Key& key, int mods) {
 
 int Mods_From_Param(int param) { return param > 1 ? param - 1 : 0; }
 
-// Scan codes of the US keyboard for the printable ASCII characters.
-constexpr std::array<uint8_t, 128> Build_Ascii_Scan_Codes() {
-    struct Key_Chars {
-        uint8_t scan;
-        const char* chars;  // unshifted, shifted
-    };
-    constexpr Key_Chars keys[] = {
-        {0x02, "1!"}, {0x03, "2@"}, {0x04, "3#"}, {0x05, "4$"}, {0x06, "5%"}, {0x07, "6^"},
-        {0x08, "7&"}, {0x09, "8*"}, {0x0A, "9("}, {0x0B, "0)"}, {0x0C, "-_"}, {0x0D, "=+"},
-        {0x10, "qQ"}, {0x11, "wW"}, {0x12, "eE"}, {0x13, "rR"}, {0x14, "tT"}, {0x15, "yY"},
-        {0x16, "uU"}, {0x17, "iI"}, {0x18, "oO"}, {0x19, "pP"}, {0x1A, "[{"}, {0x1B, "]}"},
-        {0x1E, "aA"}, {0x1F, "sS"}, {0x20, "dD"}, {0x21, "fF"}, {0x22, "gG"}, {0x23, "hH"},
-        {0x24, "jJ"}, {0x25, "kK"}, {0x26, "lL"}, {0x27, ";:"}, {0x28, "'\""}, {0x29, "`~"},
-        {0x2B, "\\|"}, {0x2C, "zZ"}, {0x2D, "xX"}, {0x2E, "cC"}, {0x2F, "vV"}, {0x30, "bB"},
-        {0x31, "nN"}, {0x32, "mM"}, {0x33, ",<"}, {0x34, ".>"}, {0x35, "/?"}, {0x39, "  "},
-    };
-    std::array<uint8_t, 128> table{};
-    for (const Key_Chars& key : keys) {
-        table[static_cast<uint8_t>(key.chars[0])] = key.scan;
-        table[static_cast<uint8_t>(key.chars[1])] = key.scan;
-    }
-    return table;
-}
-
-constexpr std::array<uint8_t, 128> Ascii_Scan = Build_Ascii_Scan_Codes();
-
-uint16_t Word(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
-
-// A control character as the PC keyboard produces it: Ctrl with a letter
-// gives the letter's scan code, except the four keys that have their own.
-uint16_t Control_Word(uint8_t ch) {
-    switch (ch) {
-        case 0: return 0x0300;  // Ctrl-2
-        case 8: return Backspace_Key.plain;
-        case 9: return Tab_Key.plain;
-        case 13: return Enter_Key.plain;
-        case 27: return Escape_Key.plain;
-        case 28: return Word(0x2B, ch);  // Ctrl-backslash
-        case 29: return Word(0x1B, ch);  // Ctrl-]
-        case 30: return Word(0x07, ch);  // Ctrl-6
-        case 31: return Word(0x0C, ch);  // Ctrl-minus
-        case 127: return Backspace_Key.plain;
-        default: return Word(Ascii_Scan['a' + ch - 1], ch);
-    }
-}
-
-uint16_t Ascii_Word(uint8_t ch) {
-    if (ch < 32 || ch == 127) return Control_Word(ch);
-    return Word(Ascii_Scan[ch], ch);
-}
+// A typed byte as the PC keyboard gives it, except DEL: terminals send it
+// for Backspace, so it is the PC's Backspace, not Ctrl-Backspace.
+uint16_t Ascii_Word(uint8_t ch) { return ch == 127 ? Backspace_Key.plain : pc::Key_Word_For_Char(ch); }
 
 // Alt with a character key: the scan code alone (the top row has its own).
 uint16_t Alt_Word(uint8_t ch) {
@@ -128,7 +70,7 @@ uint16_t Alt_Word(uint8_t ch) {
     if (ch == 8 || ch == 127) return Backspace_Key.alt;
     if (ch == 9) return Tab_Key.shift;  // the Linux console's Shift-Tab is ESC Tab
     if (ch < 32 || ch > 126) return 0;
-    return static_cast<uint16_t>(Ascii_Scan[ch] << 8);
+    return static_cast<uint16_t>(pc::Key_Word_For_Char(ch) & 0xFF00);
 }
 
 // A character key reported with modifiers (kitty's CSI code;mod u and
@@ -149,7 +91,7 @@ uint16_t Modified_Character(int code, int mods) {
     if (mods & Mod_Alt) return Alt_Word(ch);
     if (mods & Mod_Ctrl) {
         const uint8_t lower = static_cast<uint8_t>(ch | 0x20);
-        if (lower >= 'a' && lower <= 'z') return Control_Word(static_cast<uint8_t>(lower - 'a' + 1));
+        if (lower >= 'a' && lower <= 'z') return Ascii_Word(static_cast<uint8_t>(lower - 'a' + 1));
         return 0;
     }
     if ((mods & Mod_Shift) && ch >= 'a' && ch <= 'z') return Ascii_Word(static_cast<uint8_t>(ch - 32));
@@ -389,45 +331,65 @@ Key_Decoder::Step Key_Decoder::Decode_Ss3(std::string_view s, std::size_t& used)
     return Step::Used;
 }
 
-Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used) {
-    if (s.size() < 3) return Step::Need_More;
-    if (s[2] == '[') {  // Linux console F1-F5: ESC [ [ A-E
+namespace {
+
+struct Csi_Params {
+    int values[Max_Params] = {};
+    int count = 0;
+};
+
+// Reads the parameter bytes (digits, ';' and ':') from s[i], no further
+// than Max_Sequence; returns the index of the first byte after them.
+std::size_t Read_Params(std::string_view s, std::size_t i, Csi_Params& params) {
+    bool in_param = false;
+    for (; i < s.size() && i < Max_Sequence; ++i) {
+        const char c = s[i];
+        if (Is_Digit(c)) {
+            if (!in_param && params.count < Max_Params) ++params.count;
+            in_param = true;
+            int& value = params.values[params.count - 1];
+            value = std::min(value * 10 + (c - '0'), 99999);
+        } else if (c == ';' || c == ':') {
+            if (!in_param && params.count < Max_Params) ++params.count;  // an empty parameter
+            in_param = false;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+// The two forms that are no parameterised sequence: the Linux console's
+// F1-F5 (ESC [ [ A-E) and the X10 mouse report (three bytes, each + 32).
+Key_Decoder::Step Key_Decoder::Decode_Csi_Fixed(std::string_view s, std::size_t& used) {
+    if (s[2] == '[') {
         if (s.size() < 4) return Step::Need_More;
         used = 4;
         if (s[3] >= 'A' && s[3] <= 'E') Key(Function_Key(s[3] - 'A' + 1).plain);
         return Step::Used;
     }
-    if (s[2] == 'M') {  // X10 mouse report: three bytes, each + 32
-        if (s.size() < 6) return Step::Need_More;
-        used = 6;
-        const auto byte = [&](int k) { return static_cast<uint8_t>(s[3 + k]) - 32; };
-        Mouse(byte(0), byte(1), byte(2), false);
-        return Step::Used;
-    }
+    if (s.size() < 6) return Step::Need_More;
+    used = 6;
+    const auto byte = [&](int k) { return static_cast<uint8_t>(s[3 + k]) - 32; };
+    Mouse(byte(0), byte(1), byte(2), false);
+    return Step::Used;
+}
+
+Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used) {
+    if (s.size() < 3) return Step::Need_More;
+    if (s[2] == '[' || s[2] == 'M') return Decode_Csi_Fixed(s, used);
     char prefix = 0;
     std::size_t i = 2;
     if (s[i] >= 0x3C && s[i] <= 0x3F) prefix = s[i++];
-    int params[Max_Params] = {};
-    int count = 0;
-    bool in_param = false;
-    for (; i < s.size(); ++i) {
-        if (i >= Max_Sequence) {
-            // No key is this long: drop it all, up to its final byte.
-            skipping_ = true;
-            used = i;
-            return Step::Used;
-        }
-        const char c = s[i];
-        if (Is_Digit(c)) {
-            if (!in_param && count < Max_Params) ++count;
-            in_param = true;
-            if (count <= Max_Params) params[count - 1] = std::min(params[count - 1] * 10 + (c - '0'), 99999);
-        } else if (c == ';' || c == ':') {
-            if (!in_param && count < Max_Params) ++count;  // an empty parameter
-            in_param = false;
-        } else {
-            break;
-        }
+    Csi_Params params;
+    i = Read_Params(s, i, params);
+    if (i >= Max_Sequence && i < s.size()) {
+        // No key is this long: drop it all, up to its final byte.
+        skipping_ = true;
+        used = i;
+        return Step::Used;
     }
     for (; i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$'; ++i) {
         // intermediate bytes: no key of ours has any
@@ -440,7 +402,7 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
         return Step::Used;
     }
     used = i + 1;
-    Csi_Key(prefix, final, params, count);
+    Csi_Key(prefix, final, params.values, params.count);
     return Step::Used;
 }
 

@@ -85,6 +85,7 @@ private:
     Step Decode_One(std::string_view s, std::size_t& used);
     Step Decode_Escape(std::string_view s, std::size_t& used);
     Step Decode_Csi(std::string_view s, std::size_t& used);
+    Step Decode_Csi_Fixed(std::string_view s, std::size_t& used);
     Step Decode_Ss3(std::string_view s, std::size_t& used);
     Step Decode_Utf8(std::string_view s, std::size_t& used);
     Step Decode_Pasted(std::string_view s, std::size_t& used);
