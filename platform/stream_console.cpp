@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ansi_colours.h"
 #include "platform/cp437.h"
 
 namespace pc {
@@ -16,9 +17,6 @@ namespace {
 constexpr std::size_t Flush_Threshold = 1 << 15;
 // Lines reach a terminal at most this long after they were written.
 constexpr auto Terminal_Flush_Interval = std::chrono::milliseconds(20);
-
-// ANSI colour numbers of the PC's colours 0-7 (PC blue is ANSI 4, ...).
-constexpr int Ansi_Index[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -32,9 +30,8 @@ std::string Sgr_For_Attribute(uint8_t attribute) {
     } else if (background == 7 && foreground == 0) {
         sgr += ";7";
     } else if (!(background == 0 && foreground == 7)) {
-        const int base = foreground >= 8 ? 90 : 30;
-        sgr += ";" + std::to_string(base + Ansi_Index[foreground & 7]);
-        if (background != 0) sgr += ";" + std::to_string(40 + Ansi_Index[background]);
+        sgr += ";" + std::to_string(Sgr_Colour(foreground, false));
+        if (background != 0) sgr += ";" + std::to_string(Sgr_Colour(background, true));
     }
     if (blink) sgr += ";5";
     return sgr + "m";
