@@ -1,0 +1,221 @@
+#include "finder/find_options.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "common/split_words.h"
+#include "platform/cp437.h"
+
+namespace finder {
+
+namespace {
+
+using helpdb::Search_Logic;
+
+bool All_Digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The argument as code page 437 bytes, letters in capitals.
+std::string Form_Characters(std::string_view argument) {
+    std::string bytes;
+    std::size_t pos = 0;
+    while (pos < argument.size()) {
+        const std::size_t start = pos;
+        const char32_t character = pc::Decode_Utf8(argument, pos);
+        int byte = pc::Utf8_To_Cp437(character);
+        if (character == U'\uFFFD' && pos == start + 1) byte = static_cast<uint8_t>(argument[start]);
+        if (byte < 0) continue;
+        if (byte >= 'a' && byte <= 'z') byte -= 'a' - 'A';
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& arguments) : args_(arguments) {}
+
+    Parsed_Command_Line Run() {
+        while (at_ < args_.size() && result_.error.empty()) {
+            const std::string& argument = args_[at_++];
+            if (options_done_ || argument.size() < 2 || argument[0] != '-') {
+                Positional(argument);
+            } else if (argument == "--") {
+                options_done_ = true;
+            } else if (argument.starts_with("--")) {
+                Long_Option(argument);
+            } else {
+                Short_Option(argument);
+            }
+        }
+        Check_Combination();
+        return result_;
+    }
+
+private:
+    Find_Options& Options() { return result_.options; }
+
+    void Fail(std::string text) {
+        if (result_.error.empty()) result_.error = std::move(text);
+    }
+
+    void Positional(const std::string& argument) {
+        if (!have_name_) {
+            Options().database = argument;
+            have_name_ = true;
+            return;
+        }
+        for (std::string& word : Query_Words(argument)) Options().filter.query.Keyword_Words.push_back(std::move(word));
+    }
+
+    void Add_Applications(std::string_view argument) {
+        for (std::string& word : Query_Words(argument))
+            Options().filter.query.Application_Words.push_back(std::move(word));
+    }
+
+    // An option's value: the text after '=' (or after the letter of a short
+    // option), else the next argument.
+    std::optional<std::string> Value(std::string_view option, std::optional<std::string_view> attached) {
+        if (attached) return std::string(*attached);
+        if (at_ < args_.size()) return args_[at_++];
+        Fail("option " + std::string(option) + " needs a value");
+        return std::nullopt;
+    }
+
+    // --show and -s take a record number when one follows.
+    void Show(std::optional<std::string_view> attached) {
+        Options().show = true;
+        std::string_view number;
+        if (attached) {
+            number = *attached;
+        } else if (at_ < args_.size() && All_Digits(args_[at_]) && !options_done_) {
+            number = args_[at_++];
+        } else {
+            return;
+        }
+        if (!All_Digits(number) || number.size() > 9 || std::stol(std::string(number)) == 0) {
+            Fail("--show takes a record number from 1 up, not '" + std::string(number) + "'");
+            return;
+        }
+        Options().filter.record = std::stol(std::string(number));
+    }
+
+    void Colour(std::string_view option, std::optional<std::string_view> attached) {
+        const std::optional<std::string> when = Value(option, attached);
+        if (!when) return;
+        if (*when == "auto") {
+            Options().colour = Colour_Mode::Auto;
+        } else if (*when == "always") {
+            Options().colour = Colour_Mode::Always;
+        } else if (*when == "never") {
+            Options().colour = Colour_Mode::Never;
+        } else {
+            Fail(std::string(option) + " takes auto, always or never, not '" + *when + "'");
+        }
+    }
+
+    void Long_Option(std::string_view argument) {
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        std::optional<std::string_view> attached;
+        if (equals != std::string_view::npos) attached = argument.substr(equals + 1);
+        const auto flag = [&](bool& target) {
+            if (attached) return Fail("option " + std::string(name) + " takes no value");
+            target = true;
+        };
+        bool any_app = false, any_keyword = false;
+        if (name == "--app") {
+            if (const std::optional<std::string> value = Value(name, attached)) Add_Applications(*value);
+        } else if (name == "--any-app") {
+            flag(any_app);
+        } else if (name == "--any-keyword") {
+            flag(any_keyword);
+        } else if (name == "--list") {
+            flag(Options().list);
+        } else if (name == "--show") {
+            Show(attached);
+        } else if (name == "--json") {
+            flag(Options().json);
+        } else if (name == "--color" || name == "--colour") {
+            Colour(name, attached);
+        } else if (name == "--help") {
+            flag(Options().help);
+        } else if (name == "--version") {
+            flag(Options().version);
+        } else {
+            Fail("unknown option '" + std::string(name) + "'");
+        }
+        if (any_app) Options().filter.query.Application_Logic = Search_Logic::OR;
+        if (any_keyword) Options().filter.query.Keyword_Logic = Search_Logic::OR;
+    }
+
+    void Short_Option(std::string_view argument) {
+        const char letter = argument[1];
+        std::optional<std::string_view> attached;
+        if (argument.size() > 2) attached = argument.substr(2);
+        if (letter == 'a') {
+            if (const std::optional<std::string> value = Value("-a", attached)) Add_Applications(*value);
+        } else if (letter == 's' && !attached) {
+            Show(std::nullopt);
+        } else if (letter == 'l' && !attached) {
+            Options().list = true;
+        } else {
+            Fail("unknown option '" + std::string(argument) + "'");
+        }
+    }
+
+    void Check_Combination() {
+        const Find_Options& options = Options();
+        if (!result_.error.empty() || options.help || options.version) return;
+        if (!have_name_) return Fail("no database NAME given");
+        if (options.list && (!options.filter.query.Application_Words.empty() ||
+                             !options.filter.query.Keyword_Words.empty()))
+            Fail("--list lists every topic and takes no applications or keywords");
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t at_ = 0;
+    bool have_name_ = false;
+    bool options_done_ = false;
+    Parsed_Command_Line result_;
+};
+
+}  // namespace
+
+std::vector<std::string> Query_Words(std::string_view argument) {
+    const std::string line = Form_Characters(argument);
+    const helpdb::Split_Result split = helpdb::Split_Words(line, static_cast<int>(line.size() / 2 + 1));
+    return {split.words.begin(), split.words.begin() + split.count};
+}
+
+Parsed_Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
+    return Parser(arguments).Run();
+}
+
+const char* Help_Text() {
+    return "Usage: korafind NAME [options] [KEYWORD...]\n"
+           "Searches the help database NAME.NDX / NAME.HLP as the viewer's query form does\n"
+           "and prints one line per topic found, in record order: the record number, the\n"
+           "title, the applications and the keywords, separated by tabs.\n"
+           "\n"
+           "A keyword matches a topic's keyword that begins with it; an application must\n"
+           "equal one of the topic's applications. Words are searched in capitals. With no\n"
+           "keyword every topic of the applications matches; with no application every\n"
+           "application does.\n"
+           "\n"
+           "  -a, --app APP      an application (repeatable; several in one argument too)\n"
+           "      --any-app      one of the applications is enough (OR); default: all (AND)\n"
+           "      --any-keyword  one of the keywords is enough (OR); default: all (AND)\n"
+           "  -l, --list         every topic of the database\n"
+           "  -s, --show [N]     the text of each topic found, or of record N\n"
+           "      --json         the topics as a JSON array (with --show, with their texts)\n"
+           "      --color WHEN   auto (on a terminal, without NO_COLOR), always or never\n"
+           "      --help         this text\n"
+           "      --version      the program's name and version\n"
+           "\n"
+           "Exit status: 0 when a topic was found, 1 when none was, 2 on an error (a usage\n"
+           "error, a missing or damaged database, output that cannot be written).\n";
+}
+
+}  // namespace finder

@@ -1,0 +1,37 @@
+// korafind: searches a help database from the command line.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "finder/korafind.h"
+#include "platform/program_options.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+// UTF-8 or ASCII, and NO_COLOR, by the terminal backend's own rules, so
+// that korafind and the viewer draw the PC's characters alike.
+finder::Environment Read_Environment() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    const pc::terminal::Settings settings = pc::terminal::Read_Settings(
+        [](const char* name) { return std::getenv(name); }, codeset != nullptr ? codeset : "");
+    std::setlocale(LC_CTYPE, "C");
+    return {::isatty(STDOUT_FILENO) == 1, !settings.ascii, settings.monochrome};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const finder::Parsed_Command_Line command = finder::Parse_Command_Line(arguments);
+    if (command.error.empty() && command.options.version) {
+        pc::Print_Version("korafind");
+        return finder::Status_Found;
+    }
+    return finder::Run_Find(command, STDOUT_FILENO, STDERR_FILENO, Read_Environment());
+}
