@@ -1,7 +1,9 @@
 # Installation and the Debian package.
 #
-#   cmake --install BUILD --prefix DIR   the three programs (bin), their
-#                                        manual pages (share/man/man1) and
+#   cmake --install BUILD --prefix DIR   the four programs (bin), their
+#                                        manual pages (share/man/man1),
+#                                        korafind's bash completion
+#                                        (share/bash-completion/completions),
 #                                        the sample topics (share/doc/kora/examples),
 #                                        copyright and changelog.gz (share/doc/kora)
 #   cpack -G DEB                         (in BUILD) kora_VERSION_ARCH.deb
@@ -36,6 +38,9 @@ endforeach()
 kora_compressed_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/korafind.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME korafind)
+
 file(GLOB kora_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.RAW)
 install(FILES ${kora_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
@@ -45,7 +50,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KORA developers")
 set(KORA_MAINTAINER "KORA developers <kora@example.org>" CACHE STRING "The Debian package's maintainer")
 set(CPACK_PACKAGE_CONTACT "${KORA_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode help database: compiler, full-screen viewer and index dump")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode help database: compiler, full-screen viewer, dump and search")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -61,7 +66,8 @@ applications, keywords, titles and dates, and the topics' texts.
 
 koramake compiles a folder of .RAW topic files into a database,
 koralook searches it by application and keyword in a full-screen form
-on the terminal and shows the topics in framed windows, and koradump
-lists the index as plain text. Sample topics are in
+on the terminal and shows the topics in framed windows, koradump
+lists the index as plain text, and korafind answers the viewer's query
+from the shell, as lines, texts or JSON. Sample topics are in
 /usr/share/doc/kora/examples.")
 include(CPack)

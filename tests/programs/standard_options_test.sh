@@ -1,6 +1,6 @@
 #!/bin/sh
-# --help and --version of the three programs: answered on standard output
-# with exit status 0, and only when they are the one argument.
+# --help and --version of the programs: answered on standard output with
+# exit status 0; the three older programs take them only as the one argument.
 set -u
 bin="${KORA_BIN:?KORA_BIN names the build directory}"
 work=$(mktemp -d)
@@ -14,7 +14,7 @@ expect_in() {  # description, text, output
     case "$3" in *"$2"*) ;; *) echo "FAIL: $1: no \"$2\" in: $3"; failures=$((failures + 1)) ;; esac
 }
 
-for program in koramake koralook koradump; do
+for program in koramake koralook koradump korafind; do
     out=$("$bin/$program" --version </dev/null 2>&1); check "$program --version" $?
     expect_in "$program --version" "$program (KORA) " "$out"
     out=$("$bin/$program" --help </dev/null 2>&1); check "$program --help" $?

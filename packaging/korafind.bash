@@ -1,0 +1,59 @@
+# bash completion for korafind: its options, the databases of a folder
+# (NAME.NDX offered as NAME), and the applications (after -a) and keywords
+# of the database already named on the line, in capitals as they are
+# searched.
+
+# The database named on the line: the first word that is no option or
+# option value.
+_korafind_database() {
+    local i word
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        case $word in
+            -a | --app | --color | --colour) ((i++)) ;;
+            -*) ;;
+            *)
+                printf '%s\n' "$word"
+                return
+                ;;
+        esac
+    done
+}
+
+_korafind() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+    case $prev in
+        --color | --colour)
+            mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$cur")
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W '-a --app --any-app --any-keyword -l --list -s --show
+            --json --color --help --version' -- "$cur")
+        return
+    fi
+    local database
+    database=$(_korafind_database)
+    if [[ -z $database ]]; then
+        local name
+        while IFS= read -r name; do
+            if [[ -d $name ]]; then
+                COMPREPLY+=("$name/")
+            elif [[ $name == *.NDX ]]; then
+                COMPREPLY+=("${name%.NDX}")
+            fi
+        done < <(compgen -f -- "$cur")
+        compopt -o nospace 2>/dev/null
+        return
+    fi
+    # Field 3 of korafind's lines holds the applications, field 4 the keywords.
+    local field=4
+    [[ $prev == -a || $prev == --app ]] && field=3
+    local words
+    words=$("${COMP_WORDS[0]}" "$database" --list --color=never 2>/dev/null | cut -f "$field" | tr ' ' '\n' | sort -u)
+    mapfile -t COMPREPLY < <(compgen -W "$words" -- "${cur^^}")
+}
+
+complete -F _korafind korafind
