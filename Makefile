@@ -79,11 +79,12 @@ fuzz:
 	done
 
 # Every figure of bench/README.md: the compiler and the dump against cat,
-# and the viewer in a pseudo-terminal beside dialog and whiptail (when
-# installed).
+# korafind against grep, and the viewer in a pseudo-terminal beside dialog
+# and whiptail (when installed).
 bench: build
 	python3 bench/compile_speed.py $(BIN)/koramake --dir $(BIN)/bench-sources
 	python3 bench/dump_speed.py $(BIN) --dir $(BIN)/bench-sources
+	python3 bench/find_speed.py $(BIN) --dir $(BIN)/bench-sources
 	python3 bench/viewer_pty.py --build $(BIN)
 
 clean:

@@ -30,6 +30,25 @@ def make_sources(folder):
             f.write((header + body)[:FILE_BYTES])
 
 
+def database_arguments(runs):
+    """The command line of the benchmarks that search the compiled database:
+    the build folder, --runs and --dir."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", nargs="?", default=os.path.join(here, "..", "build"))
+    parser.add_argument("--runs", type=int, default=runs)
+    parser.add_argument("--dir", default=os.path.join(here, "..", "build", "bench-sources"))
+    args = parser.parse_args()
+    return os.path.abspath(args.build), args.runs, os.path.abspath(args.dir)
+
+
+def compile_database(build, folder):
+    """The sources compiled by the build's koramake into BENCH in folder."""
+    make_sources(folder)
+    subprocess.run([os.path.join(build, "koramake"), "BENCH"], cwd=folder,
+                   stdout=subprocess.DEVNULL, check=True)
+
+
 def best_of(runs, action):
     best = None
     for _ in range(runs):
