@@ -2,6 +2,7 @@
 #include "platform/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -147,14 +148,12 @@ void Screen_Writer::Invalidate() {
 
 int Screen_Writer::Visible_Cols() const { return std::min(cols_, Width); }
 
-// A terminal too small for the PC screen keeps its last row for the notice.
-int Screen_Writer::Visible_Rows() const {
-    if (cols_ >= Width && rows_ >= Height) return Height;
-    return std::min(rows_ - 1, Height);
-}
+// The rows of the band; the diff and the scrolls see the band as the
+// screen, its first row as row 0.
+int Screen_Writer::Visible_Rows() const { return band_.rows; }
 
 std::string Screen_Writer::Size_Notice() const {
-    if (cols_ >= Width && rows_ >= Height) return {};
+    if (!band_.notice) return {};
     // The longest wording that fits the terminal's width; the shortest, cut, when none does.
     const std::string size = std::to_string(cols_) + "x" + std::to_string(rows_);
     const std::string wordings[] = {"Terminal is " + size + ": enlarge it to 80x25 to see the whole screen",
@@ -393,7 +392,7 @@ std::pair<int, int> Screen_Writer::Changed_Rows(const uint8_t* cells, Row_Differ
 // differ[r][q] for the changed rows r and every other shown row q.
 void Screen_Writer::Shifted_Differences(const uint8_t* cells, int first, int last, Row_Differences& differ) const {
     std::array<int, Width * Height> look{}, shown_look{};
-    for (std::size_t i = 0; i < look.size(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Visible_Rows() * Width); ++i) {
         look[i] = Blank_Look(Cell_Value(cells, static_cast<int>(i)));
         shown_look[i] = Blank_Look(shown_[i]);
     }
@@ -481,16 +480,28 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std
         }
     }
     const auto most = std::max_element(blanks.begin(), blanks.end());
-    const bool fill_known = *most > 0;
+    // A terminal wider than the PC screen fills the rows that come in past
+    // its right edge too: there they must stay in the default colours, and
+    // the PC's part of them is written afresh.
+    const bool wide = cols_ > Width;
+    const bool fill_known = *most > 0 && !wide;
     const uint8_t fill_attr = static_cast<uint8_t>(most - blanks.begin());
 
-    out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
-    at_row_ = at_col_ = 0;  // setting the region homes the cursor
+    // A band as high as the terminal needs no region: the terminal's own
+    // margins are its edges.
+    const bool region = scroll.top > 0 || scroll.bottom < rows_ - 1;
+    if (region) {
+        out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
+        at_row_ = at_col_ = 0;  // setting the region homes the cursor
+    }
     Move_To(scroll.shift > 0 ? scroll.bottom : scroll.top, 0, nullptr, out);
     if (fill_known) Set_Style(Style_Of(fill_attr, monochrome_), out);
+    if (wide) Set_Style(Cell_Style{}, out);
     for (int k = 0; k < lines; ++k) out += scroll.shift > 0 ? "\n" : "\x1bM";
-    out += "\x1b[r";
-    at_row_ = at_col_ = 0;
+    if (region) {
+        out += "\x1b[r";
+        at_row_ = at_col_ = 0;
+    }
 
     const auto row_of = [&](int r) { return shown_.begin() + r * Width; };
     if (scroll.shift > 0) {
@@ -502,7 +513,9 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std
     std::fill(row_of(exposed_first), row_of(exposed_first + lines), fill);
 }
 
-void Screen_Writer::Draw_Notice(std::string& out) {
+// over_a_row: the row showed part of the picture, so what the notice does
+// not cover is cleared (after a clear of the screen it is blank already).
+void Screen_Writer::Draw_Notice(bool over_a_row, std::string& out) {
     const std::string notice = Size_Notice();
     if (notice.empty()) return;
     Move_To(rows_ - 1, 0, nullptr, out);
@@ -510,6 +523,10 @@ void Screen_Writer::Draw_Notice(std::string& out) {
     style.reverse = true;
     Set_Style(style, out);
     out += notice;
+    if (over_a_row && static_cast<int>(notice.size()) < cols_) {
+        Set_Style(Cell_Style{}, out);
+        out += "\x1b[K";
+    }
     at_row_ = at_col_ = -1;
 }
 
@@ -532,24 +549,10 @@ void Screen_Writer::Render_Changes(const uint8_t* cells, const Cursor_View& curs
     Place_Cursor(cursor, Visible_Rows(), Visible_Cols(), out);
 }
 
-void Screen_Writer::Render(const uint8_t* cells, bool monochrome, const Cursor_View& cursor, std::string& out) {
-    if (monochrome != monochrome_) {
-        monochrome_ = monochrome;
-        Invalidate();
-    }
-    if (full_) {
-        out += "\x1b[0m\x1b[2J";
-        style_known_ = true;
-        style_ = Cell_Style{};
-        at_row_ = at_col_ = -1;
-        Diff(cells, out);
-        Draw_Notice(out);
-        full_ = false;
-        Place_Cursor(cursor, Visible_Rows(), Visible_Cols(), out);
-        return;
-    }
-    // Plans tried on copies of the writer; the one with the fewest bytes is
-    // kept. Each round may add one more scroll to the best plan so far.
+// Plans tried on copies of the writer; the one with the fewest bytes is
+// kept, and this writer becomes it. Each round may add one more scroll to
+// the best plan so far.
+void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out) {
     Screen_Writer best = *this;
     std::string best_out;
     best.Render_Changes(cells, cursor, best_out);
@@ -580,6 +583,43 @@ void Screen_Writer::Render(const uint8_t* cells, bool monochrome, const Cursor_V
     }
     *this = best;
     out += best_out;
+}
+
+// The notice drawn where it comes; where it goes, its row is unknown, so
+// that the frame's row is drawn there.
+void Screen_Writer::Notice_Change(const Row_Band& was, std::string& out) {
+    if (band_.notice && !was.notice) Draw_Notice(true, out);
+    if (was.notice && !band_.notice && rows_ - 1 < Height) {
+        std::fill_n(shown_.begin() + (rows_ - 1) * Width, Width, Unknown);
+    }
+}
+
+void Screen_Writer::Render(const uint8_t* cells, bool monochrome, const Cursor_View& cursor, std::string& out) {
+    if (monochrome != monochrome_) {
+        monochrome_ = monochrome;
+        Invalidate();
+    }
+    const Row_Band was = band_;
+    band_ = Choose_Band({cells, rows_, cols_ < Width, Hidden_Cursor(cursor.shape) ? -1 : cursor.row, band_.top});
+    // From here on the band is the screen.
+    const uint8_t* band_cells = cells + static_cast<std::ptrdiff_t>(band_.top) * Width * 2;
+    Cursor_View band_cursor = cursor;
+    band_cursor.row -= band_.top;
+    if (full_) {
+        out += "\x1b[0m\x1b[2J";
+        style_known_ = true;
+        style_ = Cell_Style{};
+        at_row_ = at_col_ = -1;
+        Diff(band_cells, out);
+        Draw_Notice(false, out);
+        full_ = false;
+        Place_Cursor(band_cursor, Visible_Rows(), Visible_Cols(), out);
+        return;
+    }
+    // Where the band moved, the rows it kept match the rows shown a few
+    // lines off: the plans scroll them.
+    Notice_Change(was, out);
+    Plan_Changes(band_cells, band_cursor, out);
 }
 
 }  // namespace pc::terminal

@@ -6,12 +6,18 @@
 // that is shorter than the spaces. Then it places and shapes the terminal
 // cursor like the BIOS cursor. It does no I/O: Render appends bytes to a
 // string that the caller writes in one go.
+//
+// A terminal with fewer rows than the PC screen shows a band of its rows
+// (see row_band.h) in its first rows; when the band moves, the terminal
+// scrolls the picture rather than have it drawn again.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/terminal/row_band.h"
 
 namespace pc::terminal {
 
@@ -67,9 +73,13 @@ public:
     // of 80 (character, attribute) pairs.
     void Render(const uint8_t* cells, bool monochrome, const Cursor_View& cursor, std::string& out);
 
-    // The text shown in the last terminal row while the terminal is smaller
-    // than 80 x 25; empty when it is large enough.
+    // The text shown in the last terminal row while the terminal is too
+    // small for what the last frame shows; empty when none is.
     std::string Size_Notice() const;
+
+    // The PC row shown in the terminal's first row: a terminal row plus this
+    // is the PC row under it.
+    int Band_Top() const { return band_.top; }
 
 private:
     // A band of rows [top, bottom] whose content moves up (shift > 0) or
@@ -79,6 +89,8 @@ private:
     };
 
     void Render_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
+    void Plan_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
+    void Notice_Change(const Row_Band& was, std::string& out);
     void Diff(const uint8_t* cells, std::string& out);
     void Diff_Row(int row, const uint8_t* cells, std::string& out);
     int Write_Blank_Run(int row, int col, const uint8_t* cells, std::string& out);
@@ -99,7 +111,7 @@ private:
     void Set_Style(const Cell_Style& style, std::string& out);
     void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
     void Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out);
-    void Draw_Notice(std::string& out);
+    void Draw_Notice(bool over_a_row, std::string& out);
     int Visible_Rows() const;
     int Visible_Cols() const;
 
@@ -114,6 +126,7 @@ private:
     bool monochrome_ = false;
     int cols_ = Width;
     int rows_ = Height;
+    Row_Band band_;  // of the last frame
     // What the terminal is known to be in; unknown after a redraw begins.
     int at_row_ = -1;
     int at_col_ = -1;

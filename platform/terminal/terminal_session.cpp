@@ -551,7 +551,8 @@ private:
             const Mouse_Event& mouse = event.mouse;
             s.press_unseen = (mouse.buttons & ~s.buttons) != 0;
             s.buttons = mouse.buttons;
-            Mouse_Report(mouse.col, mouse.row, mouse.buttons, mouse.wheel);
+            // A terminal shorter than the PC screen shows a band of its rows.
+            Mouse_Report(mouse.col, mouse.row + s.writer.Band_Top(), mouse.buttons, mouse.wheel);
         }
         return any;
     }

@@ -60,24 +60,26 @@ Cell_Style Blank_Part(const Cell_Style& style) {
     return look;
 }
 
-// The model terminal shows exactly the frame: glyphs (UTF-8, or with ascii
-// the ASCII stand-ins) and styles (of a blank, what shows of its style), no
-// faults, the scroll region given back.
+// The model terminal shows exactly the frame (in its first rows, the
+// frame's rows from top on): glyphs (UTF-8, or with ascii the ASCII
+// stand-ins) and styles (of a blank, what shows of its style), no faults,
+// the scroll region given back.
 void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int rows = 25, int cols = 80,
-                  bool ascii = false) {
+                  bool ascii = false, int top = 0) {
     ASSERT_TRUE(terminal.faults.empty()) << terminal.faults.front();
     ASSERT_TRUE(terminal.Region_Is_Whole_Screen());
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
-            const uint8_t ch = frame.cells[static_cast<std::size_t>((row * 80 + col) * 2)];
-            const uint8_t attr = frame.cells[static_cast<std::size_t>((row * 80 + col) * 2 + 1)];
+            const auto at = static_cast<std::size_t>(((row + top) * 80 + col) * 2);
+            const uint8_t ch = frame.cells[at];
+            const uint8_t attr = frame.cells[at + 1];
             Cell_Style style = Style_Of(attr, mono);
             const std::string glyph = style.invisible ? " "
                                       : ascii     ? std::string(1, pc::Cp437_To_Ascii(ch))
                                                   : pc::Cp437_To_Utf8(ch);
             style.invisible = false;
             const vt::Cell& shown = terminal.At(row, col);
-            ASSERT_EQ(shown.glyph, glyph) << "row " << row << " col " << col;
+            ASSERT_EQ(shown.glyph, glyph) << "row " << row << " col " << col << " of a band from " << top;
             if (glyph == " ") {
                 ASSERT_EQ(Blank_Part(shown.style), Blank_Part(style)) << "row " << row << " col " << col << " attr " << int(attr);
             } else {
@@ -482,33 +484,75 @@ TEST(ScreenWriter, CursorShapeAndVisibilityFollowTheBiosCursor) {
     EXPECT_EQ(rig.Show(frame), "\x1b[C");
 }
 
-TEST(ScreenWriter, ASmallTerminalShowsThePartThatFitsAndANotice) {
+// A frame whose rows first to last hold text (each its own) on blank rows.
+Frame Rows_Of_Text(int first, int last) {
+    Frame frame;
+    for (int row = first; row <= last; ++row) frame.Text(row, 2, "row " + std::to_string(row + 1) + " of the frame", 0x1E);
+    return frame;
+}
+
+// The terminal's cells right of the PC screen are blanks in the default colours.
+void Expect_Nothing_Right_Of_The_Screen(const vt::Model& terminal, int rows, int cols) {
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 80; col < cols; ++col) {
+            ASSERT_EQ(terminal.At(row, col).glyph, " ") << "row " << row << " col " << col;
+            ASSERT_EQ(terminal.At(row, col).style, Cell_Style{}) << "row " << row << " col " << col;
+        }
+    }
+}
+
+TEST(ScreenWriter, AShortTerminalShowsTheBandOfRowsThatMatter) {
     struct Case {
+        const char* what;
         int cols, rows;
+        Frame frame;
+        Cursor_View cursor;
+        int top;     // the PC row in the terminal's first row
+        bool notice;
     };
-    for (const Case& c : {Case{80, 24}, Case{40, 10}, Case{10, 5}}) {
+    const Case cases[] = {
+        {"rows 3 to 25 at 80 x 24", 80, 24, Rows_Of_Text(2, 24), {5, 4, 0x0607}, 1, false},
+        {"rows 2 to 24 at 80 x 24", 80, 24, Rows_Of_Text(1, 23), {5, 4, 0x0607}, 0, false},
+        {"the cursor on a blank row 25", 80, 24, Rows_Of_Text(1, 23), {5, 24, 0x0607}, 1, false},
+        {"the cursor hidden on row 25", 80, 24, Rows_Of_Text(1, 23), {5, 24, Hidden}, 0, false},
+        {"rows 10 to 14 at 80 x 5", 80, 5, Rows_Of_Text(9, 13), {0, 0, Hidden}, 9, false},
+        {"every row at 80 x 24", 80, 24, Rows_Of_Text(0, 24), {79, 24, 0x0607}, 2, true},
+        {"every row at 40 x 10", 40, 10, Rows_Of_Text(0, 24), {0, 0, Hidden}, 0, true},
+        {"every row at 10 x 5", 10, 5, Rows_Of_Text(0, 24), {0, 0, Hidden}, 0, true},
+        {"every row at 100 x 24", 100, 24, Rows_Of_Text(0, 24), {0, 0, Hidden}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Rig rig;
         rig.terminal = vt::Model(c.cols, c.rows);
         rig.writer.Set_Terminal_Size(c.cols, c.rows);
-        rig.cursor = {79, 24, 0x0607};  // outside what fits: hidden
-        Frame frame;
-        for (int row = 0; row < 25; ++row) frame.Text(row, 0, std::string(80, static_cast<char>('A' + row)), 0x1E);
-        rig.Show(frame);
-        Expect_Shows(rig.terminal, frame, false, std::min(c.rows - 1, 25), std::min(c.cols, 80));
+        rig.cursor = c.cursor;
+        rig.Show(c.frame);
+        const int shown_rows = c.rows - (c.notice ? 1 : 0);
+        EXPECT_EQ(rig.writer.Band_Top(), c.top);
+        Expect_Shows(rig.terminal, c.frame, false, shown_rows, std::min(c.cols, 80), false, c.top);
+        Expect_Nothing_Right_Of_The_Screen(rig.terminal, c.rows, c.cols);
         const std::string notice = rig.writer.Size_Notice();
-        ASSERT_FALSE(notice.empty());
-        EXPECT_LE(notice.size(), static_cast<std::size_t>(c.cols));
-        // Wide enough for a whole wording: not cut in the middle of a word.
-        if (c.cols >= 40) {
-            EXPECT_TRUE(notice.ends_with("80x25") || notice.ends_with("screen")) << notice;
+        ASSERT_EQ(notice.empty(), !c.notice) << notice;
+        if (c.notice) {
+            EXPECT_LE(notice.size(), static_cast<std::size_t>(c.cols));
+            // Wide enough for a whole wording: not cut in the middle of a word.
+            if (c.cols >= 40) {
+                EXPECT_TRUE(notice.ends_with("80x25") || notice.ends_with("screen")) << notice;
+            }
+            EXPECT_EQ(rig.terminal.Row_Text(c.rows - 1).substr(0, notice.size()), notice);
         }
-        EXPECT_EQ(rig.terminal.Row_Text(c.rows - 1).substr(0, notice.size()), notice);
-        EXPECT_FALSE(rig.terminal.cursor_visible);
+        const bool cursor_shown = (c.cursor.shape & Hidden) == 0;
+        EXPECT_EQ(rig.terminal.cursor_visible, cursor_shown);
+        if (cursor_shown) {
+            EXPECT_EQ(rig.terminal.cursor_row(), c.cursor.row - c.top);
+            EXPECT_EQ(rig.terminal.cursor_col(), c.cursor.col);
+        }
     }
     // Enlarged again: everything is drawn, the notice is gone.
     Rig rig;
     rig.writer.Set_Terminal_Size(10, 5);
-    Frame frame;
+    Frame frame = Rows_Of_Text(0, 24);
     frame.Text(24, 70, "bottom row", 0x07);
     rig.Show(frame);
     rig.writer.Set_Terminal_Size(80, 25);
@@ -516,6 +560,145 @@ TEST(ScreenWriter, ASmallTerminalShowsThePartThatFitsAndANotice) {
     rig.Show(frame);
     EXPECT_TRUE(rig.writer.Size_Notice().empty());
     Expect_Shows(rig.terminal, frame, false);
+}
+
+TEST(ScreenWriter, WhenTheBandMovesTheTerminalScrollsThePicture) {
+    struct Case {
+        const char* what;
+        int cols, rows;
+        int first, last;          // rows of text before
+        int next_first, next_last;  // and after
+        int shift;                // rows the band moves down the PC screen
+        const char* scroll;       // what the bytes hold for it
+        std::size_t most_bytes;   // a redraw of the band would cost over 500
+    };
+    const Case cases[] = {
+        // The whole terminal scrolls: a line feed in its last row, a
+        // reverse index in its first.
+        {"a row down the screen", 80, 24, 1, 23, 1, 24, 1, "\n", 40},
+        {"a row up the screen", 80, 24, 1, 24, 0, 23, -1, "\x1bM", 40},
+        {"three rows down at 80 x 20", 80, 20, 3, 19, 3, 22, 3, "\n\n\n", 100},
+        // Under the notice (the terminal is narrow), inside a region.
+        {"a row down under the notice", 60, 24, 2, 23, 2, 24, 1, "\x1b[1;23r", 70},
+        // Wider than the PC screen: what comes in right of it stays in the
+        // default colours.
+        {"a row down, 100 columns", 100, 24, 1, 23, 1, 24, 1, "\n", 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.terminal = vt::Model(c.cols, c.rows);
+        rig.writer.Set_Terminal_Size(c.cols, c.rows);
+        rig.Show(Rows_Of_Text(c.first, c.last));
+        const int top = rig.writer.Band_Top();
+        const Frame after = Rows_Of_Text(c.next_first, c.next_last);
+        const std::string out = rig.Show(after);
+        ASSERT_EQ(rig.writer.Band_Top(), top + c.shift);
+        EXPECT_NE(out.find(c.scroll), std::string::npos) << out;
+        // The rows that stay cost nothing: only the scroll and the rows that
+        // come in (some 30 bytes each) are sent.
+        EXPECT_LE(out.size(), c.most_bytes) << out;
+        const int shown_rows = rig.writer.Size_Notice().empty() ? c.rows : c.rows - 1;
+        Expect_Shows(rig.terminal, after, false, shown_rows, std::min(c.cols, 80), false, top + c.shift);
+        Expect_Nothing_Right_Of_The_Screen(rig.terminal, c.rows, c.cols);
+    }
+}
+
+TEST(ScreenWriter, TheNoticeComesWithAScreenThatUsesEveryRowAndGoesWithIt) {
+    Rig rig;
+    rig.terminal = vt::Model(80, 24);
+    rig.writer.Set_Terminal_Size(80, 24);
+    Frame fits = Rows_Of_Text(0, 23);
+    fits.Text(23, 30, std::string(50, '='), 0x4F);
+    rig.Show(fits);
+    ASSERT_TRUE(rig.writer.Size_Notice().empty());
+    // Row 25 fills too: the notice takes the terminal's last row, over what
+    // it showed; the rest of that row is cleared.
+    Frame every = fits;
+    every.Text(24, 2, "row 25", 0x1E);
+    rig.Show(every);
+    const std::string notice = rig.writer.Size_Notice();
+    ASSERT_FALSE(notice.empty());
+    EXPECT_EQ(rig.terminal.Row_Text(23), notice + std::string(80 - notice.size(), ' '));
+    Expect_Shows(rig.terminal, every, false, 23, 80, false, rig.writer.Band_Top());
+    // Row 25 empties again: the notice goes, its row shows the screen's.
+    rig.Show(fits);
+    EXPECT_TRUE(rig.writer.Size_Notice().empty());
+    Expect_Shows(rig.terminal, fits, false, 24, 80);
+}
+
+// What a short terminal must show after a frame whose rows first to last
+// hold text: the band the writer names, holding those rows and the cursor
+// and no notice whenever they fit, and the cursor in its place.
+void Expect_Band_Shown(const Rig& rig, const Frame& frame, int cols, int rows, int first, int last) {
+    const int top = rig.writer.Band_Top();
+    const bool notice = !rig.writer.Size_Notice().empty();
+    const bool fits = last - first + 1 <= rows;
+    ASSERT_EQ(notice, !fits) << "rows " << first << " to " << last;
+    const int shown_rows = rows - (notice ? 1 : 0);
+    if (fits) {
+        ASSERT_LE(top, first);
+        ASSERT_GE(top + shown_rows - 1, last);
+    } else {
+        ASSERT_EQ(rig.terminal.Row_Text(rows - 1).substr(0, 11), "Terminal is");
+    }
+    Expect_Shows(rig.terminal, frame, false, shown_rows, 80, false, top);
+    Expect_Nothing_Right_Of_The_Screen(rig.terminal, rows, cols);
+    const bool visible = (rig.cursor.shape & Hidden) == 0;
+    ASSERT_EQ(rig.terminal.cursor_visible, visible);
+    if (visible) {
+        ASSERT_EQ(rig.terminal.cursor_row(), rig.cursor.row - top);
+        ASSERT_EQ(rig.terminal.cursor_col(), rig.cursor.col);
+    }
+}
+
+// Screens whose rows of text (first to last) come and go at random, shaded
+// or blank around them, the cursor on a row of text.
+struct Random_Screens {
+    std::mt19937 random;
+    Frame frame;
+    int first = 0, last = 0;
+
+    int Pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+    // Rows of text somewhere, mostly fewer than rows of them.
+    void New_Span(int rows) {
+        const bool shaded = Pick(2) == 0;
+        frame.Fill(shaded ? 0xB0 : ' ', shaded ? 0x17 : 0x07);
+        first = Pick(25);
+        last = std::min(24, first + Pick(Pick(3) == 0 ? 25 : rows));
+        for (int row = first; row <= last; ++row) frame.Text(row, Pick(60), "text " + std::to_string(row), 0x1E);
+    }
+    void Edit() {
+        for (int k = Pick(4); k > 0; --k) {
+            const int row = first + Pick(last - first + 1);
+            frame.Text(row, Pick(70), std::string(1 + static_cast<std::size_t>(Pick(10)), 'a' + Pick(26)), 0x4F);
+        }
+    }
+    Cursor_View Cursor() {
+        return {Pick(80), first + Pick(last - first + 1), static_cast<uint16_t>(Pick(3) == 0 ? Hidden : 0x0607)};
+    }
+};
+
+TEST(ScreenWriter, RandomScreensOnShortTerminalsShowTheRowsThatMatter) {
+    struct Size {
+        int cols, rows;
+    };
+    for (const Size size : {Size{80, 24}, Size{80, 20}, Size{100, 22}, Size{80, 6}}) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        Rig rig;
+        rig.terminal = vt::Model(size.cols, size.rows);
+        rig.writer.Set_Terminal_Size(size.cols, size.rows);
+        Random_Screens screens{std::mt19937(static_cast<unsigned>(size.rows * 100 + size.cols))};
+        for (int step = 0; step < 150; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            if (step % 4 == 0) screens.New_Span(size.rows);
+            screens.Edit();
+            rig.cursor = screens.Cursor();
+            rig.Show(screens.frame);
+            Expect_Band_Shown(rig, screens.frame, size.cols, size.rows, screens.first, screens.last);
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 TEST(ScreenWriter, SwitchingToMonochromeRedrawsEverything) {
