@@ -35,9 +35,10 @@ keys() { tmux -S "$socket" send-keys -t "$session" "$@"; }
 # Screen row n (1-based).
 row() { pane | sed -n "${1}p"; }
 cursor() { tmux -S "$socket" display -p -t "$session" '#{cursor_x},#{cursor_y}'; }
-# Starts the session at 80 x 25 running the shell command.
+# Starts the session running the shell command, at 80 x 25 unless columns
+# and rows follow it.
 start_session() {
-    tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x 80 -y 25 "$1" \
+    tmux -S "$socket" -f /dev/null new-session -d -s "$session" -x "${2:-80}" -y "${3:-25}" "$1" \
         || fail "tmux did not start"
 }
 
