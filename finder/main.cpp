@@ -1,26 +1,21 @@
 // korafind: searches a help database from the command line.
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "finder/korafind.h"
 #include "platform/program_options.h"
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_settings.h"
 
 namespace {
 
 // UTF-8 or ASCII, and NO_COLOR, by the terminal backend's own rules, so
 // that korafind and the viewer draw the PC's characters alike.
 finder::Environment Read_Environment() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
     const pc::terminal::Settings settings = pc::terminal::Read_Settings(
-        [](const char* name) { return std::getenv(name); }, codeset != nullptr ? codeset : "");
-    std::setlocale(LC_CTYPE, "C");
+        [](const char* name) { return std::getenv(name); }, pc::terminal::Locale_Codeset());
     return {::isatty(STDOUT_FILENO) == 1, !settings.ascii, settings.monochrome};
 }
 

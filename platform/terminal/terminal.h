@@ -43,31 +43,11 @@
 // whatever the locale says, KORA_ASCII=0 for UTF-8.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
+
+#include "platform/terminal/terminal_settings.h"
 
 namespace pc::terminal {
-
-struct Settings {
-    bool mouse = true;
-    bool monochrome = false;
-    bool truecolor = false;
-    int esc_delay_ms = 25;
-    int drain_ms = 100;  // the longest wait for late input at the end
-    bool background_erase = true;
-    bool ascii = false;  // ASCII stand-ins instead of UTF-8
-    bool vt100_keypad = false;  // the Linux console's keypad (see Key_Decoder)
-};
-
-// The settings the environment asks for; get_env returns nullptr for an
-// unset variable. codeset is the character set of the user's locale, as
-// nl_langinfo(CODESET) names it (UTF-8, ANSI_X3.4-1968, ISO-8859-1, ...).
-Settings Read_Settings(const std::function<const char*(const char*)>& get_env, std::string_view codeset);
-
-// Whether a character set named as nl_langinfo(CODESET) names it is UTF-8
-// (case and the dash do not matter).
-bool Is_Utf8_Codeset(std::string_view codeset);
 
 // Sets the terminal up and installs the terminal backend. False when there is
 // no usable terminal; error then holds a sentence for standard error (the
@@ -78,7 +58,5 @@ bool Install(std::string& error);
 // Gives the terminal back as Install found it. Runs once; later calls, and
 // calls without Install, do nothing.
 void Restore();
-
-bool Installed();
 
 }  // namespace pc::terminal
