@@ -6,15 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ansi_colours.h"
 #include "platform/cp437.h"
 
 namespace pc::terminal {
 
 namespace {
-
-// PC colour order (blue first) to the ANSI order (red first): bits 0 and 2
-// swap places.
-constexpr int Ansi_Index[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The VGA text palette, brown included.
 constexpr uint32_t Vga_Rgb[16] = {
@@ -61,8 +58,7 @@ void Append_Colour(std::string& out, int colour, bool background, bool truecolor
         out += ';';
         Append_Number(out, static_cast<int>(rgb & 0xFF));
     } else {
-        const int base = background ? (colour < 8 ? 40 : 100) : (colour < 8 ? 30 : 90);
-        Append_Number(out, base + Ansi_Index[colour & 7]);
+        Append_Number(out, Sgr_Colour(colour, background));
     }
 }
 
