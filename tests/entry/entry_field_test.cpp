@@ -61,7 +61,7 @@ TEST(Picture_Layout, CompactFormExpands) {
 }
 
 TEST(Field_Row, RowsOnViewAndOff) {
-    scr::Reset_View();
+    scr::Reset_Layer();
     scr::View.View_Top = 3;
     scr::View.View_Rows = 20;
     struct { int first, form, row; } cases[] = {{5, 5, 3}, {1, 2, 4}, {1, 20, 22}, {1, 21, 0}, {5, 4, 0}, {1, 1, 3}};

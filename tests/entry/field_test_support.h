@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/video.h"
@@ -23,6 +24,7 @@
 #include "toolkit/screen/form_view.h"
 #include "toolkit/screen/key_reader.h"
 #include "toolkit/screen/messages.h"
+#include "toolkit/screen/screen_layer.h"
 #include "toolkit/screen/settings_block.h"
 #include "toolkit/screen/video_access.h"
 
@@ -95,16 +97,8 @@ protected:
     Scripted_World world;
 
     void SetUp() override {
-        pc::Reset_Video();
-        pc::Reset_Console();
-        pc::Reset_Keyboard();
-        pc::Reset_Program();
-        toolkit::screen::Reset_Settings_Block();
-        toolkit::screen::Reset_Screen();
-        toolkit::screen::Reset_Key_Reader();
-        toolkit::screen::Reset_Messages();
-        toolkit::screen::Reset_Field_Output();
-        toolkit::screen::Reset_View();
+        pc::headless::Reset_Pc();
+        toolkit::screen::Reset_Layer();
         toolkit::entry::Reset_Field_Params();
         toolkit::entry::Reset_Line_Editor();
         toolkit::entry::Reset_Entry_Fields();

@@ -23,6 +23,7 @@
 #include "toolkit/screen/form_view.h"
 #include "toolkit/screen/key_reader.h"
 #include "toolkit/screen/messages.h"
+#include "toolkit/screen/screen_layer.h"
 #include "toolkit/screen/settings_block.h"
 #include "toolkit/screen/video_access.h"
 
@@ -35,17 +36,8 @@ using pc::headless::Screen_Image;
 class Menu_Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        pc::Reset_Video();
-        pc::Reset_Console();
-        pc::Reset_Keyboard();
-        pc::Reset_Program();
-        scr::Reset_Settings_Block();
-        scr::Reset_Screen();
-        scr::Reset_Key_Reader();
-        scr::Reset_Messages();
-        scr::Reset_Field_Output();
-        scr::Reset_View();
-        scr::Reset_Box_Images();
+        pc::headless::Reset_Pc();
+        scr::Reset_Layer();
         entry::Reset_Field_Params();
         entry::Reset_Line_Editor();
         entry::Reset_Entry_Fields();

@@ -96,7 +96,7 @@ TEST_F(Screen_Test, CustomFrameCharacterStaysInTheTable) {
     box = Build({"x"}, 5, "", "", 0, '#');
     EXPECT_EQ(box.Row(2), "# x  #");
     EXPECT_EQ(ts::Boxes.Frame_Chars[5][0], '#');
-    ts::Reset_Box_Images();
+    ts::Reset_Layer();
     EXPECT_EQ(ts::Boxes.Frame_Chars[5][0], ' ');
 }
 

@@ -74,7 +74,7 @@ TEST_F(Screen_Test, CyclicStepsWrapAtBothEnds) {
 
 TEST_F(Screen_Test, ViewBlockStartsWithIdentityMapAndStatusColours) {
     ts::View.Attr_Map[5] = 0x77;
-    ts::Reset_View();
+    ts::Reset_Layer();
     EXPECT_EQ(ts::View.Attr_Map, ts::Identity_Map);
     EXPECT_EQ(ts::View.Status_Attr, 0x0E);
     EXPECT_EQ(ts::View.Status_Hilite_Attr, 0x0A);

@@ -14,6 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/video.h"
@@ -22,6 +23,7 @@
 #include "toolkit/screen/form_view.h"
 #include "toolkit/screen/key_reader.h"
 #include "toolkit/screen/messages.h"
+#include "toolkit/screen/screen_layer.h"
 #include "toolkit/screen/settings_block.h"
 #include "toolkit/screen/video_access.h"
 
@@ -65,17 +67,9 @@ constexpr uint16_t Char(char ch) { return static_cast<uint8_t>(ch); }  // scan c
 class Screen_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        pc::Reset_Video();
-        pc::Reset_Keyboard();
-        pc::Reset_Console();
-        pc::Set_Console(nullptr);
+        pc::headless::Reset_Pc();
         pc::Set_Backend(&backend);
-        ts::Reset_Settings_Block();
-        ts::Reset_Screen();
-        ts::Reset_View();
-        ts::Reset_Key_Reader();
-        ts::Reset_Field_Output();
-        ts::Reset_Messages();
+        ts::Reset_Layer();
     }
     void TearDown() override { pc::Set_Backend(nullptr); }
 

@@ -16,6 +16,7 @@
 #include "toolkit/screen/form_view.h"
 #include "toolkit/screen/key_reader.h"
 #include "toolkit/screen/messages.h"
+#include "toolkit/screen/screen_layer.h"
 #include "toolkit/screen/settings_block.h"
 #include "toolkit/screen/video_access.h"
 #include "toolkit/windows/choice_bar.h"
@@ -63,13 +64,7 @@ protected:
         Start_Units();
         namespace ts = toolkit::screen;
         namespace te = toolkit::entry;
-        ts::Reset_Settings_Block();
-        ts::Reset_Screen();
-        ts::Reset_Key_Reader();
-        ts::Reset_Messages();
-        ts::Reset_Field_Output();
-        ts::Reset_View();
-        ts::Reset_Box_Images();
+        ts::Reset_Layer();
         te::Reset_Field_Params();
         te::Reset_Line_Editor();
         te::Reset_Entry_Fields();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/screen/coded_strings.h"
+#include "toolkit/screen/screen_layer.h"
 #include "toolkit/screen/video_access.h"
 #include "viewer/query_form.h"
 
@@ -62,7 +63,7 @@ Grid Expected_Form() {
 }
 
 TEST(QueryFormImage, UnpacksToEveryCellOfTheLayout) {
-    toolkit::screen::Reset_Screen();
+    toolkit::screen::Reset_Layer();
     const std::vector<uint8_t>& packed = viewer::Query_Form_Image();
     std::vector<uint8_t> image(Form_Width * Form_Height * 2 + 64, 0xEE);  // guard bytes after
     toolkit::screen::Unpack_Image(packed.data(), image.data(), int(packed.size()));

@@ -66,9 +66,7 @@ void Draw_Frame(Box_Image box, int height, uint8_t style, uint8_t custom_char, u
 
 }  // namespace
 
-Box_State Boxes = Initial_Boxes();
-
-void Reset_Box_Images() { Boxes = Initial_Boxes(); }
+Unit_State<Screen_Layer, Box_State> Boxes{Initial_Boxes};
 
 void Build_Box_Image(std::span<const std::string> lines, uint8_t style, uint8_t custom_char,
                      uint8_t frame_attr, uint8_t text_attr, std::string_view top_title,

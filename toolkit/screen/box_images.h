@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/screen/screen_layer.h"
+
 namespace toolkit::screen {
 
 // Frame characters by style 0..5 (row 0 unused): horizontal, top left, top
@@ -17,9 +19,7 @@ struct Box_State {
     std::array<std::array<uint8_t, 6>, 6> Frame_Chars{};
 };
 
-extern Box_State Boxes;
-
-void Reset_Box_Images();
+extern Unit_State<Screen_Layer, Box_State> Boxes;
 
 // Item list as records of item_size bytes, each beginning with a short
 // string (a length byte and the text).

@@ -35,9 +35,7 @@ bool Is_Control(uint8_t ch) { return ch < 32; }
 
 }  // namespace
 
-Field_Output_State Field_Output;
-
-void Reset_Field_Output() { Field_Output = Field_Output_State{}; }
+Unit_State<Screen_Layer, Field_Output_State> Field_Output;
 
 int TextLen(std::string_view s) {
     // Each byte 0 and the byte after it form an escape that takes no cell.

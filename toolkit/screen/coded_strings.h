@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/screen/screen_layer.h"
+
 namespace toolkit::screen {
 
 struct Field_Output_State {
@@ -16,9 +18,7 @@ struct Field_Output_State {
     uint8_t Display_Mode = 0;    // 0 edit; 1 draw in Normal_Attr; 2 draw in Blank_Attr; 3 blank
 };
 
-extern Field_Output_State Field_Output;
-
-void Reset_Field_Output();  // all four back to their defaults
+extern Unit_State<Screen_Layer, Field_Output_State> Field_Output;
 
 int TextLen(std::string_view s);
 // The visible characters of a color-coded string, its escapes left out.

@@ -18,9 +18,7 @@ View_Block Initial_View() {
 
 }  // namespace
 
-View_Block View = Initial_View();
-
-void Reset_View() { View = Initial_View(); }
+Unit_State<Screen_Layer, View_Block> View{Initial_View};
 
 uint16_t Image_Row_Ofs(int n) {
     return static_cast<uint16_t>(View.Body_Ofs + (n - 1) * 2 * View.Image_Width);

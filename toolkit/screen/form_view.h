@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/screen/screen_layer.h"
+
 namespace toolkit::screen {
 
 // The view together with the status colours and the attribute map: the
@@ -27,9 +29,7 @@ struct View_Block {
     std::array<uint8_t, 128> Attr_Map{};  // identity after a reset
 };
 
-extern View_Block View;
-
-void Reset_View();
+extern Unit_State<Screen_Layer, View_Block> View;
 
 uint16_t Image_Row_Ofs(int n);
 void Show_View(int first);

@@ -142,9 +142,7 @@ const std::array<std::string_view, Labelled_Codes> Key_Labels = {
     "      ", "      ", "      ", "      ", "      ", "      ", "PrvFld",
 };
 
-Key_State Keys;
-
-void Reset_Key_Reader() { Keys = Key_State{}; }
+Unit_State<Screen_Layer, Key_State> Keys;
 
 void Get_Key() {
     Keys.Key_Code = Code_None;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/screen/screen_layer.h"
+
 namespace toolkit::screen {
 
 // Key codes.
@@ -92,9 +94,7 @@ struct Key_State {
     int8_t Arrow_Mode = 2;    // row of Arrow_Map for the arrow keys
 };
 
-extern Key_State Keys;
-
-void Reset_Key_Reader();
+extern Unit_State<Screen_Layer, Key_State> Keys;
 
 // Waits for a key and leaves its code in Keys.Key_Code, its character in
 // Keys.Key_Char and, for an exit key, its own code in Keys.Caught_Key.

@@ -196,12 +196,7 @@ std::string Key_Row_Text(const Key_Row_Kind& kind, bool& has_keys) {
 
 }  // namespace
 
-Message_State Messages;
-
-void Reset_Messages() {
-    Messages = Message_State{};
-    Reset_Box_Images();
-}
+Unit_State<Screen_Layer, Message_State> Messages;
 
 void Display_Message(int type) {
     const uint16_t kept_cursor = Screen.Current_Cursor;

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "toolkit/screen/screen_layer.h"
+
 namespace toolkit::screen {
 
 // Message types of Display_Message.
@@ -38,9 +40,7 @@ struct Message_State {
     std::array<uint8_t, 5> Label_Next{};
 };
 
-extern Message_State Messages;
-
-void Reset_Messages();
+extern Unit_State<Screen_Layer, Message_State> Messages;
 
 // Beep_Ms and Message_Ms are settings of the settings block (settings_block.h).
 void Display_Message(int type);

@@ -15,7 +15,7 @@ namespace {
 constexpr uint16_t Guarded_Piece = 320;  // two screen rows between retrace waits
 constexpr uint8_t Retrace_Bit = 0x08;
 
-std::function<void(uint16_t)> Piece_Observer;
+Unit_State<Screen_Layer, std::function<void(uint16_t)>> Piece_Observer;
 
 void Load_Palette(Screen_State& state, Palette_Table table) {
     for (int entry = 1; entry <= Palette_Entries; ++entry)
@@ -64,18 +64,13 @@ uint8_t Choose_Mode(uint16_t start_mode, uint8_t current) {
 
 }  // namespace
 
-Screen_State Screen = Initial_Screen();
+Unit_State<Screen_Layer, Screen_State> Screen{Initial_Screen};
 
 constinit const std::array<uint8_t, 128> Identity_Map = [] {
     std::array<uint8_t, 128> map{};
     for (int i = 0; i < 128; ++i) map[i] = static_cast<uint8_t>(i);
     return map;
 }();
-
-void Reset_Screen() {
-    Screen = Initial_Screen();
-    Piece_Observer = nullptr;
-}
 
 uint8_t* Screen_Address() { return pc::Segment_Memory(Screen.Screen_Seg) + Screen.Screen_Ofs; }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "toolkit/screen/screen_layer.h"
 #include "toolkit/screen/settings_block.h"
 
 namespace toolkit::screen {
@@ -30,15 +31,13 @@ struct Screen_State {
     std::array<uint8_t, Palette_Entries + 1> Palette{};
 };
 
-// Snow_Guard and Preferred_Mode live in the settings block (settings_block.h).
-extern Screen_State Screen;
+// Mode 3 at B800h, the underline and block cursor shapes and the palette of
+// the colour table to start with. Snow_Guard and Preferred_Mode live in the
+// settings block (settings_block.h).
+extern Unit_State<Screen_Layer, Screen_State> Screen;
 
 // The bytes 0..127 in order.
 extern const std::array<uint8_t, 128> Identity_Map;
-
-// Back to the defaults: mode 3, B800h, underline and block cursor shapes,
-// Palette loaded from the colour table.
-void Reset_Screen();
 
 // First byte of the screen as the toolkit addresses it (Screen_Seg:Screen_Ofs).
 uint8_t* Screen_Address();
