@@ -18,6 +18,7 @@
 #include "platform/program.h"
 #include "platform/video.h"
 #include "toolkit/entry/entry_fields.h"
+#include "toolkit/entry/entry_layer.h"
 #include "toolkit/entry/field_params.h"
 #include "toolkit/entry/line_editor.h"
 #include "toolkit/screen/coded_strings.h"
@@ -99,9 +100,7 @@ protected:
     void SetUp() override {
         pc::headless::Reset_Pc();
         toolkit::screen::Reset_Layer();
-        toolkit::entry::Reset_Field_Params();
-        toolkit::entry::Reset_Line_Editor();
-        toolkit::entry::Reset_Entry_Fields();
+        toolkit::entry::Reset_Layer();
         pc::Set_Backend(&world);
     }
     void TearDown() override { pc::Set_Backend(nullptr); }

@@ -15,6 +15,7 @@
 #include "platform/program.h"
 #include "platform/video.h"
 #include "toolkit/entry/entry_fields.h"
+#include "toolkit/entry/entry_layer.h"
 #include "toolkit/entry/field_params.h"
 #include "toolkit/entry/line_editor.h"
 #include "toolkit/entry/pop_up_field.h"
@@ -38,10 +39,7 @@ protected:
     void SetUp() override {
         pc::headless::Reset_Pc();
         scr::Reset_Layer();
-        entry::Reset_Field_Params();
-        entry::Reset_Line_Editor();
-        entry::Reset_Entry_Fields();
-        entry::Reset_Pop_Up_State();
+        entry::Reset_Layer();
     }
     void TearDown() override { pc::Set_Backend(nullptr); }
 

@@ -8,6 +8,7 @@
 
 #include "search_fixture.h"
 #include "toolkit/entry/entry_fields.h"
+#include "toolkit/entry/entry_layer.h"
 #include "toolkit/entry/field_params.h"
 #include "toolkit/entry/line_editor.h"
 #include "toolkit/entry/pop_up_field.h"
@@ -65,10 +66,7 @@ protected:
         namespace ts = toolkit::screen;
         namespace te = toolkit::entry;
         ts::Reset_Layer();
-        te::Reset_Field_Params();
-        te::Reset_Line_Editor();
-        te::Reset_Entry_Fields();
-        te::Reset_Pop_Up_State();
+        te::Reset_Layer();
         toolkit::windows::Reset_Choice_Bar();
         viewer::Reset_Viewer();
         viewer::Reset_Query_Form();

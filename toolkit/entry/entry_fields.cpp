@@ -14,9 +14,7 @@ namespace toolkit::entry {
 
 namespace scr = toolkit::screen;
 
-Entry_Field_State Entry_Fields;
-
-void Reset_Entry_Fields() { Entry_Fields = Entry_Field_State{}; }
+Unit_State<Entry_Layer, Entry_Field_State> Entry_Fields;
 
 bool Parse_Picture(const std::string& Picture, Picture_Layout& Layout) {
     Layout = Picture_Layout{};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/entry/entry_layer.h"
 #include "toolkit/entry/field_params.h"
 
 namespace toolkit::entry {
@@ -19,9 +20,7 @@ struct Entry_Field_State {
     std::array<bool, Max_Number_of_Subfields + 1> Blank_Or_Full{};
 };
 
-extern Entry_Field_State Entry_Fields;
-
-void Reset_Entry_Fields();
+extern Unit_State<Entry_Layer, Entry_Field_State> Entry_Fields;
 
 // One subfield of a parsed picture.
 struct Subfield_Layout {

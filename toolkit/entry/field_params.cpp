@@ -6,7 +6,7 @@ namespace toolkit::entry {
 
 const Field_Params_Record Default_Field_Params{};
 
-Field_Params_Record Field_Params = Default_Field_Params;
+Unit_State<Entry_Layer, Field_Params_Record> Field_Params{[] { return Default_Field_Params; }};
 
 void Reset_Field_Params() { Field_Params = Default_Field_Params; }
 

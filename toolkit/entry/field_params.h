@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/entry/entry_layer.h"
+
 namespace toolkit::entry {
 
 // A field is divided into at most this many subfields.
@@ -40,7 +42,7 @@ struct Field_Params_Record {
 extern const Field_Params_Record Default_Field_Params;
 
 // The one field description of the toolkit.
-extern Field_Params_Record Field_Params;
+extern Unit_State<Entry_Layer, Field_Params_Record> Field_Params;
 
 // Field_Params := Default_Field_Params.
 void Reset_Field_Params();

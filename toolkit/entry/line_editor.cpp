@@ -12,9 +12,7 @@ namespace toolkit::entry {
 
 namespace scr = toolkit::screen;
 
-Line_Editor_State Line_Editor;
-
-void Reset_Line_Editor() { Line_Editor = Line_Editor_State{}; }
+Unit_State<Entry_Layer, Line_Editor_State> Line_Editor;
 
 void Fill_String(std::string& S, int N, char Ch) { S.assign(static_cast<std::size_t>(std::clamp(N, 0, 255)), Ch); }
 

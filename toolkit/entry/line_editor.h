@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/entry/entry_layer.h"
 #include "toolkit/entry/field_params.h"
 
 namespace toolkit::entry {
@@ -18,9 +19,7 @@ struct Line_Editor_State {
     bool Bottom_Line_Cycle = true;   // key code 9 steps Bottom_Line along Label_Next
 };
 
-extern Line_Editor_State Line_Editor;
-
-void Reset_Line_Editor();
+extern Unit_State<Entry_Layer, Line_Editor_State> Line_Editor;
 
 // Edits Subfield.Text in place at (Row, Column), Width cells wide (1..80).
 // Clear_On_Type enables the first-key rule: a valid first character typed

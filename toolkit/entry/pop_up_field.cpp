@@ -16,7 +16,7 @@ namespace toolkit::entry {
 
 namespace scr = toolkit::screen;
 
-Pop_Up_State Pop_Up;
+Unit_State<Entry_Layer, Pop_Up_State> Pop_Up;
 
 namespace {
 
@@ -236,8 +236,6 @@ void Reset_Pop_Up() {
     Pop_Up.Pop_Up_Columns = 1;
     Pop_Up.Pop_Up_Style = 0;
 }
-
-void Reset_Pop_Up_State() { Pop_Up = Pop_Up_State{}; }
 
 std::string Choice_Help_Line() {
     const std::string mark(2, '\0');

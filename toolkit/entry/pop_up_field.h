@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/entry/entry_layer.h"
+
 namespace toolkit::entry {
 
 inline constexpr int Max_Pop_Up_Entries = 44;
@@ -29,13 +31,10 @@ struct Pop_Up_State {
     std::vector<std::string> Choices;
 };
 
-extern Pop_Up_State Pop_Up;
+extern Unit_State<Entry_Layer, Pop_Up_State> Pop_Up;
 
 // Back to Pop_Up_Source 0, no letters, one column, style 0.
 void Reset_Pop_Up();
-
-// Every setting and the stored choices back to the start-up defaults.
-void Reset_Pop_Up_State();
 
 // Edits the choice field described by Field_Params (Row, Column, Width,
 // colours, Blank_Allowed, Prompt, Space_Returns) and Display_Mode. In
