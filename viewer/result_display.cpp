@@ -65,7 +65,7 @@ void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, ui
     tw::Set_Cursor_Start(0);
     const std::vector<uint8_t> items =
         tw::Pack_Items(Listed_Titles(database_name, hit_list, count), Listed_Title_Length);
-    const tw::Pick_List_State& pick = tw::Pick_Lists();
+    const tw::Pick_List_State& pick = tw::Pick_Lists;
     do {
         tw::Pick_List(items.data(), Listed_Title_Length, count);
         // Enter, and also the right mouse button, show the current title's topic.

@@ -46,7 +46,7 @@ void Start_Viewer() {
     Start_Units();
     state.Application_Choice = 2;
     state.Keyword_Choice = 2;
-    toolkit::windows::Framed_Windows().Window_Sounds = false;
+    toolkit::windows::Framed_Windows.Window_Sounds = false;
     state.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
     state.Search_Count = 0;
     if (!File_Exists(helpdb::Index_File_Name(state.Database_Name)) ||

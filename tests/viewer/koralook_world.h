@@ -67,7 +67,6 @@ protected:
         namespace te = toolkit::entry;
         ts::Reset_Layer();
         te::Reset_Layer();
-        toolkit::windows::Reset_Choice_Bar();
         viewer::Reset_Viewer();
         viewer::Reset_Query_Form();
         viewer::Reset_Query_Loop();

@@ -78,8 +78,8 @@ TEST_F(Result_Display_Test, EnterOnTheSecondTitleShowsTheSecondRecord) {
     EXPECT_EQ(again.Row_Text(1), "Titles selected : 3");
     EXPECT_EQ(again.Text_At(25, 8, 3), "\u25BA  ");
     EXPECT_FALSE(again.Contains("second topic"));
-    EXPECT_EQ(toolkit::windows::Framed_Windows().Window_Count, 0);
-    EXPECT_EQ(toolkit::windows::Pick_Lists().Pick_Last_Key, 27);
+    EXPECT_EQ(toolkit::windows::Framed_Windows.Window_Count, 0);
+    EXPECT_EQ(toolkit::windows::Pick_Lists.Pick_Last_Key, 27);
 }
 
 // The key that closes the topic is taken whole: the scan code of Ctrl-PgUp
@@ -100,7 +100,7 @@ TEST_F(Result_Display_Test, RightButtonShowsTheTopicUnderTheBar) {
     EXPECT_TRUE(backend->Script_Finished());
     EXPECT_TRUE(Shot("topic").Contains("second topic"));
     EXPECT_TRUE(Shot("list").Contains("\u25BA  Printing a file"));
-    EXPECT_EQ(toolkit::windows::Pick_Lists().Pick_Last_Key, 27);
+    EXPECT_EQ(toolkit::windows::Pick_Lists.Pick_Last_Key, 27);
 }
 
 TEST_F(Result_Display_Test, EscLeavesTheListWithoutATopic) {
@@ -198,7 +198,7 @@ TEST_F(Result_Display_Test, FileGoneWhileTheListIsShownShowsNoTopic) {
         });
         EXPECT_TRUE(backend->Script_Finished());
         EXPECT_EQ(Shot("after").cells, Shot("list").cells);
-        EXPECT_EQ(toolkit::windows::Framed_Windows().Window_Count, 0);
+        EXPECT_EQ(toolkit::windows::Framed_Windows.Window_Count, 0);
     }
 }
 

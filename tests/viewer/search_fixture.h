@@ -23,6 +23,7 @@
 #include "toolkit/windows/input_keys.h"
 #include "toolkit/windows/pick_list.h"
 #include "toolkit/windows/text_reader.h"
+#include "toolkit/windows/windows_layer.h"
 #include "viewer/topic_search.h"
 
 namespace search_test {
@@ -63,20 +64,15 @@ protected:
     static void Start_Units() {
         namespace tw = toolkit::windows;
         pc::headless::Reset_Pc();
-        tw::Reset_Fast_Write();
+        tw::Reset_Layer();
         tw::Start_Fast_Write();
-        tw::Reset_Input_Keys();
         tw::Start_Mouse();
         tw::Start_Screen_Rows();
-        tw::Reset_Pick_List();
         tw::Start_Pick_List();
-        tw::Reset_Text_Reader();
         tw::Start_Text_Reader();
-        tw::Reset_Framed_Windows();
         tw::Start_Framed_Windows();
-        tw::Reset_Border_Frames();
         tw::Start_Border_Frames();
-        tw::Framed_Windows().Window_Sounds = false;
+        tw::Framed_Windows.Window_Sounds = false;
         viewer::Reset_Topic_Search();
     }
 

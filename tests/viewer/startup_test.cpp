@@ -84,7 +84,7 @@ TEST_F(Startup_Test, BannerCountsTheTopicsAfterTheFirstRecord) {
         const auto* after = backend.Find_Snapshot("after");
         ASSERT_NE(after, nullptr);
         EXPECT_FALSE(after->screen.Contains("DATABASE"));
-        EXPECT_EQ(toolkit::windows::Framed_Windows().Window_Count, 0);
+        EXPECT_EQ(toolkit::windows::Framed_Windows.Window_Count, 0);
         EXPECT_TRUE(backend.Tones().empty()) << "windows open and close silently";
     }
 }
@@ -181,7 +181,7 @@ TEST_F(Startup_Test, StartUpSetsTheDefaults) {
     EXPECT_EQ(viewer::Viewer().Search_Count, 0);
     EXPECT_EQ(viewer::Viewer().Application_Choice, 2);
     EXPECT_EQ(viewer::Viewer().Keyword_Choice, 2);
-    EXPECT_FALSE(toolkit::windows::Framed_Windows().Window_Sounds);
+    EXPECT_FALSE(toolkit::windows::Framed_Windows.Window_Sounds);
 }
 
 TEST_F(Startup_Test, FileExistsNeedsAFileThatOpensForReadingAndWriting) {
@@ -216,7 +216,7 @@ TEST_F(Startup_Test, TheIndexVanishingBeforeTheBannerSkipsIt) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(returned);
     EXPECT_FALSE(backend.Script_Finished()) << "no banner waited for a key";
-    EXPECT_EQ(toolkit::windows::Framed_Windows().Window_Count, 0);
+    EXPECT_EQ(toolkit::windows::Framed_Windows.Window_Count, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/video.h"
+#include "toolkit/windows/windows_layer.h"
 
 namespace tw = toolkit::windows;
 
@@ -23,11 +24,8 @@ constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, Left = 0x4B00, Right = 0x4D00, 
 class Choice_Bar_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        pc::Reset_Video();
-        pc::Reset_Keyboard();
-        pc::Reset_Console();
-        pc::Reset_Program();
-        tw::Reset_Choice_Bar();
+        pc::headless::Reset_Pc();
+        tw::Reset_Layer();
     }
 
     static void Keys(std::initializer_list<uint16_t> words) {
@@ -273,7 +271,7 @@ TEST_F(Choice_Bar_Test, ScreenSaveRestoresCellsAndCursor) {
     EXPECT_EQ(std::vector<uint8_t>(Screen(), Screen() + 4000), before);
     EXPECT_EQ(pc::Con().WhereX(), 7);
     EXPECT_EQ(pc::Con().WhereY(), 3);
-    EXPECT_TRUE(tw::Choice_Bar_Data().save_area.empty());
+    EXPECT_TRUE(tw::Choice_Bar_Data.save_area.empty());
 }
 
 TEST_F(Choice_Bar_Test, LongWordIsHighlightedInItsFirstTenCharacters) {

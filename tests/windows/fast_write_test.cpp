@@ -13,7 +13,6 @@ class Fast_Write_Test : public Pc_Test {
 protected:
     void SetUp() override {
         Pc_Test::SetUp();
-        Reset_Fast_Write();
         Start_Fast_Write();
     }
 };
@@ -101,7 +100,7 @@ TEST_F(Fast_Write_Test, ModeSevenUsesTheMonochromeBufferAndOldAdaptersWaitForRet
     pc::Video().mode = pc::Mode_Mono;
     Start_Fast_Write();
     EXPECT_TRUE(Fast_Write_Monochrome());
-    EXPECT_FALSE(Fast_Writes().Snow_Check);
+    EXPECT_FALSE(Fast_Writes.Snow_Check);
     Fast_Write(1, 1, 0x70, "M");
     EXPECT_EQ(pc::Segment_Memory(pc::Mono_Segment)[0], 'M');
     EXPECT_EQ(pc::Segment_Memory(pc::Mono_Segment)[1], 0x70);
@@ -110,7 +109,7 @@ TEST_F(Fast_Write_Test, ModeSevenUsesTheMonochromeBufferAndOldAdaptersWaitForRet
     pc::Video().ega_vga_present = false;
     Start_Fast_Write();
     EXPECT_FALSE(Fast_Write_Monochrome());
-    EXPECT_TRUE(Fast_Writes().Snow_Check);
+    EXPECT_TRUE(Fast_Writes.Snow_Check);
     const uint32_t reads = pc::Video().status_reads;
     Fast_Write(1, 1, 0x07, "SNOW");
     EXPECT_GE(pc::Video().status_reads - reads, 4u);  // at least one test per cell

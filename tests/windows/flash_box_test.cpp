@@ -13,7 +13,6 @@ class Flash_Box_Test : public Pc_Test {
 protected:
     void SetUp() override {
         Pc_Test::SetUp();
-        Reset_Border_Frames();
         Start_Border_Frames();
     }
 };
@@ -92,7 +91,7 @@ TEST_F(Flash_Box_Test, BorderStylesAndAnUnknownStyleKeepsThePreviousSet) {
 TEST_F(Flash_Box_Test, MonochromeByTheEquipmentWord) {
     pc::Video().equipment = 0x0030;
     Start_Border_Frames();
-    EXPECT_EQ(Border_Frames().Border_Attr, 0x70);
+    EXPECT_EQ(Border_Frames.Border_Attr, 0x70);
     Flash_Message("MONO!");
     EXPECT_EQ(Attr_At(35, 10), 0x70);  // frame, columns 35-45
     EXPECT_EQ(Char_At(38, 11), 'M');
@@ -100,7 +99,7 @@ TEST_F(Flash_Box_Test, MonochromeByTheEquipmentWord) {
 
     pc::Video().equipment = 0x0020;
     Start_Border_Frames();
-    EXPECT_EQ(Border_Frames().Border_Attr, 0x1E);
+    EXPECT_EQ(Border_Frames.Border_Attr, 0x1E);
 }
 
 TEST_F(Flash_Box_Test, CursorShapes) {

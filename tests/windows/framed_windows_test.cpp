@@ -15,9 +15,8 @@ class Framed_Windows_Test : public Pc_Test {
 protected:
     void SetUp() override {
         Pc_Test::SetUp();
-        Reset_Framed_Windows();
         Start_Framed_Windows();
-        Framed_Windows().Window_Sounds = false;
+        Framed_Windows.Window_Sounds = false;
     }
 };
 
@@ -104,7 +103,7 @@ TEST_F(Framed_Windows_Test, NestedWindowsRestoreCellsAndTextWindows) {
     const auto with_outer = Snapshot();
     Open_Window(20, 8, 60, 18, 2, 0x1F, "INNER");
     pc::Con().Write("inner text");
-    EXPECT_EQ(Framed_Windows().Window_Count, 2);
+    EXPECT_EQ(Framed_Windows.Window_Count, 2);
 
     Close_Window();
     EXPECT_EQ(Snapshot(), with_outer);
@@ -115,7 +114,7 @@ TEST_F(Framed_Windows_Test, NestedWindowsRestoreCellsAndTextWindows) {
 
     Close_Window();
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(Framed_Windows().Window_Count, 0);
+    EXPECT_EQ(Framed_Windows.Window_Count, 0);
     EXPECT_EQ(pc::Con().Window_Left(), 3);
     EXPECT_EQ(pc::Con().Window_Top(), 4);
     EXPECT_EQ(pc::Con().Window_Right(), 70);
@@ -126,7 +125,7 @@ TEST_F(Framed_Windows_Test, FullScreenWindowSavesAndRestoresTheWholeScreen) {
     Fill_Pattern();
     const auto before = Snapshot();
     Open_Window(1, 1, 80, 25, 2, 78, "ALL");
-    EXPECT_EQ(Framed_Windows().Window_Stack[1].save_area.size(), 4000u);
+    EXPECT_EQ(Framed_Windows.Window_Stack[1].save_area.size(), 4000u);
     Close_Window();
     EXPECT_EQ(Snapshot(), before);
 }
@@ -144,7 +143,7 @@ TEST_F(Framed_Windows_Test, HundredsOfNestedWindowsComeBackByteForByte) {
                     "W" + std::to_string(i));
         pc::Con().Write("x");
     }
-    EXPECT_EQ(Framed_Windows().Window_Count, depth);
+    EXPECT_EQ(Framed_Windows.Window_Count, depth);
     for (int i = 0; i < depth; ++i) Close_Window();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(pc::Con().Window_Right(), 80);
@@ -156,7 +155,7 @@ TEST_F(Framed_Windows_Test, SweepsSoundOnlyWhenSwitchedOnAndNeverRing) {
     Close_Window();
     EXPECT_TRUE(Tone_Hz().empty());
 
-    Framed_Windows().Window_Sounds = true;
+    Framed_Windows.Window_Sounds = true;
     Open_Window(5, 5, 20, 10, 1, 78, "");
     std::vector<unsigned> opening;
     for (unsigned hz = 60; hz <= 1960; hz += 100) opening.push_back(hz);
@@ -177,15 +176,15 @@ TEST_F(Framed_Windows_Test, SweepsSoundOnlyWhenSwitchedOnAndNeverRing) {
 TEST_F(Framed_Windows_Test, ModeDecidesTheScreenBufferAndAGraphicsModeIsFatal) {
     pc::Video().mode = 7;
     Start_Framed_Windows();
-    EXPECT_EQ(Framed_Windows().segment, pc::Mono_Segment);
-    EXPECT_EQ(Framed_Windows().Window_Count, 0);
-    EXPECT_TRUE(Framed_Windows().Window_Sounds);
+    EXPECT_EQ(Framed_Windows.segment, pc::Mono_Segment);
+    EXPECT_EQ(Framed_Windows.Window_Count, 0);
+    EXPECT_TRUE(Framed_Windows.Window_Sounds);
 
     pc::Video().mode = pc::Mode_CO80;
     pc::Video().columns = 40;
     Start_Framed_Windows();
-    EXPECT_EQ(Framed_Windows().segment, pc::Color_Segment);
-    EXPECT_EQ(Framed_Windows().Screen_Columns, 40);
+    EXPECT_EQ(Framed_Windows.segment, pc::Color_Segment);
+    EXPECT_EQ(Framed_Windows.Screen_Columns, 40);
 
     pc::Video().mode = 0x13;
     EXPECT_EQ(Run([] { Start_Framed_Windows(); }), 1);

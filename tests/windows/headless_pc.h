@@ -1,7 +1,7 @@
 // The window unit tests' view of the headless backend: script items built
 // from C++ values (raw key words, mouse reports), a fixture that resets the
-// emulated PC and keeps a headless backend installed, and byte readers of
-// the displayed screen.
+// emulated PC and the window units and keeps a headless backend installed,
+// and byte readers of the displayed screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
+#include "toolkit/windows/windows_layer.h"
 
 namespace windows_test {
 
@@ -57,12 +58,13 @@ inline std::string Wheel_Item(int turn) { return turn < 0 ? "wheel up\n" : "whee
 
 // ---- The fixture --------------------------------------------------------------
 
-// Power-on state of the emulated PC with a headless backend installed for
-// the whole test, also after Run.
+// Power-on state of the emulated PC and the window units' defaults, with a
+// headless backend installed for the whole test, also after Run.
 class Pc_Test : public ::testing::Test {
 protected:
     void SetUp() override {
         pc::headless::Reset_Pc();
+        toolkit::windows::Reset_Layer();
         installed.emplace(backend);
     }
     void TearDown() override { installed.reset(); }

@@ -41,10 +41,6 @@ TEST(Input_Key_Mapping, MouseThresholdsFromTheCentre) {
 
 class Input_Keys_Test : public Pc_Test {
 protected:
-    void SetUp() override {
-        Pc_Test::SetUp();
-        Reset_Input_Keys();
-    }
     // Runs Get_Input_Key over the script; the codes until the script ran out.
     std::vector<int> Codes(int count) {
         std::vector<int> codes;
@@ -64,7 +60,7 @@ TEST_F(Input_Keys_Test, KeysAreCharactersOrMappedScanCodesAndUnmappedOnesAreDrop
     Extended(137);
     Key(0x1C0D);    // Enter
     EXPECT_EQ(Codes(4), (std::vector<int>{'a', 200, 143, 13}));
-    EXPECT_FALSE(Input_Keys().Mouse_Present);
+    EXPECT_FALSE(Input_Keys.Mouse_Present);
 }
 
 TEST_F(Input_Keys_Test, TheVirtualPointerMovesByReportedDifferences) {
@@ -80,7 +76,7 @@ TEST_F(Input_Keys_Test, TheVirtualPointerMovesByReportedDifferences) {
     Mouse(9, 12);   // one column left
     Wheel(+1);      // the wheel at the last cell, (9, 12): three rows down
     EXPECT_EQ(Codes(4), (std::vector<int>{128, 129, 130, 129}));
-    EXPECT_TRUE(Input_Keys().Mouse_Present);
+    EXPECT_TRUE(Input_Keys.Mouse_Present);
 }
 
 TEST_F(Input_Keys_Test, ButtonsWaitAndEmptyThePressCountAndAKeyWaitsForTheNextCall) {
@@ -109,8 +105,8 @@ TEST_F(Input_Keys_Test, ButtonsWaitAndEmptyThePressCountAndAKeyWaitsForTheNextCa
 
 TEST_F(Input_Keys_Test, HooksSeeEveryPassAndCode) {
     int idle = 0;
-    Input_Keys().Idle_Hook = [&] { ++idle; };
-    Input_Keys().Key_Hook = [](uint8_t& code) { code = code == 'q' ? 27 : code; };
+    Input_Keys.Idle_Hook = [&] { ++idle; };
+    Input_Keys.Key_Hook = [](uint8_t& code) { code = code == 'q' ? 27 : code; };
     Mouse(0, 0);
     Keys("q");
     EXPECT_EQ(Codes(1), std::vector<int>{27});
@@ -119,7 +115,7 @@ TEST_F(Input_Keys_Test, HooksSeeEveryPassAndCode) {
 
 TEST_F(Input_Keys_Test, ScreenRowsIsTheBottomRowOfTheFullScreen) {
     Start_Screen_Rows();
-    EXPECT_EQ(Input_Keys().Screen_Rows, 25);
+    EXPECT_EQ(Input_Keys.Screen_Rows, 25);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace {
 
 using namespace toolkit::windows;
@@ -15,7 +17,7 @@ using namespace toolkit::windows;
 class Text_Reader_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Text_Reader();
+        Reset_Layer();
         Start_Text_Reader();
         dir = std::filesystem::temp_directory_path() /
               ("text_reader_" + std::to_string(::getpid()) + "_" +
@@ -97,7 +99,7 @@ TEST_F(Text_Reader_Test, WritingMovesBackInsideTheBufferOrFlushesFirst) {
 TEST_F(Text_Reader_Test, EveryFileSharesOneBufferAndAMissingFileFails) {
     pc::Text_File first, second;
     ASSERT_TRUE(Open_Text(first, name, false, 256));
-    EXPECT_EQ(first.buffer, Text_Reader().Shared_Text_Buffer.data());
+    EXPECT_EQ(first.buffer, Text_Reader.Shared_Text_Buffer.data());
     EXPECT_EQ(first.buffer_size, 256);
     Close_Text(first);
     ASSERT_TRUE(Open_Text(second, name, false, 256));

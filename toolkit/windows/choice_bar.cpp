@@ -14,8 +14,6 @@ namespace toolkit::windows {
 
 namespace {
 
-Choice_Bar_State state;
-
 constexpr uint8_t Backdrop_Char = 176;
 constexpr uint16_t Hidden_Shape = 0x2000;  // cursor start line 32: no cursor
 constexpr uint16_t Visible_Shape = 0x000D; // scan lines 0 to 13
@@ -44,7 +42,7 @@ void Full_Screen_Window() { pc::Con().Window(1, 1, 80, 25); }
 void Set_Colours(uint8_t box, uint8_t question, uint8_t choices, uint8_t highlight) {
     const bool mono = Display_Is_Monochrome();
     const Colour_Pair plain = mono ? Colour_Pair{0, 7} : Colour_Pair{14, 9};
-    Choice_Colours& c = state.colours;
+    Choice_Colours& c = Choice_Bar_Data.colours;
     c.box = box ? Colour_Pair{box, 0} : plain;
     c.question = question ? Colour_Pair{question, 0} : plain;
     c.choices = choices ? Colour_Pair{choices, 0} : plain;
@@ -53,20 +51,20 @@ void Set_Colours(uint8_t box, uint8_t question, uint8_t choices, uint8_t highlig
 }
 
 void Save_Screen() {
-    state.saved_x = pc::Con().WhereX();
-    state.saved_y = pc::Con().WhereY();
+    Choice_Bar_Data.saved_x = pc::Con().WhereX();
+    Choice_Bar_Data.saved_y = pc::Con().WhereY();
     // The save copies a fixed 8000 bytes, or the whole buffer when it is smaller.
     const std::size_t bytes = std::min(Choice_Save_Bytes, pc::Segment_Size(Screen_Segment()));
-    state.save_area.assign(Screen_Buffer(), Screen_Buffer() + bytes);
+    Choice_Bar_Data.save_area.assign(Screen_Buffer(), Screen_Buffer() + bytes);
     Full_Screen_Window();
 }
 
 void Restore_Screen() {
-    std::memcpy(Screen_Buffer(), state.save_area.data(), state.save_area.size());
-    state.save_area.clear();
-    state.save_area.shrink_to_fit();
+    std::memcpy(Screen_Buffer(), Choice_Bar_Data.save_area.data(), Choice_Bar_Data.save_area.size());
+    Choice_Bar_Data.save_area.clear();
+    Choice_Bar_Data.save_area.shrink_to_fit();
     pc::Con().Window(1, 1, 80, pc::Con().Window_Bottom());
-    pc::Con().GotoXY(state.saved_x, state.saved_y);
+    pc::Con().GotoXY(Choice_Bar_Data.saved_x, Choice_Bar_Data.saved_y);
 }
 
 void Put_At(int x, int y, uint8_t ch) {
@@ -102,11 +100,11 @@ void Draw_Dialog(std::string_view question, std::string_view choices) {
     const int left = 35 - h;
     const int right = 45 + h;
     pc::Con().Window(left, 9, right, 16);
-    Use_Colours(state.colours.box);
+    Use_Colours(Choice_Bar_Data.colours.box);
     pc::Con().ClrScr();
     Draw_Frame(right - left);
-    Write_Centred(question, right - left, 3, state.colours.question);
-    Write_Centred(choices, right - left, 6, state.colours.choices);
+    Write_Centred(question, right - left, 3, Choice_Bar_Data.colours.question);
+    Write_Centred(choices, right - left, 6, Choice_Bar_Data.colours.choices);
 }
 
 void End_Not_Located(const std::string& word, bool saved) {
@@ -122,24 +120,22 @@ void End_Not_Located(const std::string& word, bool saved) {
 
 void Show_Highlight(std::string_view choices, int answer) {
     Full_Screen_Window();
-    pc::Con().GotoXY(state.choices_column, state.choices_row);
-    Use_Colours(state.colours.choices);
+    pc::Con().GotoXY(Choice_Bar_Data.choices_column, Choice_Bar_Data.choices_row);
+    Use_Colours(Choice_Bar_Data.colours.choices);
     pc::Con().Write(choices);
 
-    const std::string& word = state.words.word[answer - 1];
+    const std::string& word = Choice_Bar_Data.words.word[answer - 1];
     int column = 0;
-    int row = state.choices_row;
+    int row = Choice_Bar_Data.choices_row;
     Find_On_Screen(word, false, column, row);
     pc::Con().GotoXY(column, row);  // a word not found leaves the cursor where it is
-    Use_Colours(state.colours.highlight);
+    Use_Colours(Choice_Bar_Data.colours.highlight);
     pc::Con().Write(word);
 }
 
 }  // namespace
 
-Choice_Bar_State& Choice_Bar_Data() { return state; }
-
-void Reset_Choice_Bar() { state = Choice_Bar_State{}; }
+Unit_State<Windows_Layer, Choice_Bar_State> Choice_Bar_Data;
 
 void Split_Choices(std::string_view text, Choice_Words& words) {
     words = Choice_Words{};
@@ -223,15 +219,16 @@ void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box
                 uint8_t question_colour, uint8_t choices_colour, uint8_t highlight_background,
                 bool save_screen, uint8_t& answer) {
     if (save_screen) Save_Screen();
-    Split_Choices(choices, state.words);
+    Split_Choices(choices, Choice_Bar_Data.words);
     pc::Set_Cursor_Shape(Hidden_Shape);
     Fill_Rows(0, 99, Backdrop_Char, Display_Is_Monochrome() ? 0x07 : 0x0C);
     Set_Colours(box_colour, question_colour, choices_colour, highlight_background);
     Draw_Dialog(question, choices);
 
-    state.choices_row = 1;
-    Find_On_Screen(state.words.word[0], false, state.choices_column, state.choices_row);
-    if (state.choices_row == 0) End_Not_Located(state.words.word[0], save_screen);
+    Choice_Bar_Data.choices_row = 1;
+    Find_On_Screen(Choice_Bar_Data.words.word[0], false, Choice_Bar_Data.choices_column,
+                   Choice_Bar_Data.choices_row);
+    if (Choice_Bar_Data.choices_row == 0) End_Not_Located(Choice_Bar_Data.words.word[0], save_screen);
 
     int current = 1;
     uint8_t key = 0;
@@ -240,8 +237,8 @@ void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box
         key = Read_Choice_Key();
         if (key == Scan_Left) --current;
         if (key == Scan_Right) ++current;
-        if (current == 0) current = state.words.count;
-        if (current > state.words.count) current = 1;
+        if (current == 0) current = Choice_Bar_Data.words.count;
+        if (current > Choice_Bar_Data.words.count) current = 1;
     } while (key != Key_Enter && key != Key_Esc && key != Key_Alt_D);
 
     if (save_screen) Restore_Screen();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace toolkit::windows {
 
 constexpr int Max_Choice_Words = 10;
@@ -44,8 +46,7 @@ struct Choice_Bar_State {
     int saved_y = 0;
 };
 
-Choice_Bar_State& Choice_Bar_Data();
-void Reset_Choice_Bar();
+extern Unit_State<Windows_Layer, Choice_Bar_State> Choice_Bar_Data;
 
 // Asks the question; answer is 0 after Esc, else the number of the chosen
 // word (1 = the first). A colour argument of 0 keeps the default pair. Ends

@@ -10,19 +10,17 @@ namespace toolkit::windows {
 
 namespace {
 
-Fast_Write_State state;
-
 long Cell_Offset(int x, int y) { return long(y - 1) * 160 + long(x - 1) * 2; }
 
 // On an adapter that snows, each cell is stored during a retrace.
 void Cell_Ready() {
-    if (state.Snow_Check) Wait_For_Retrace();
+    if (Fast_Writes.Snow_Check) Wait_For_Retrace();
 }
 
 // Stores one byte of a cell; offsets outside the buffer are dropped.
 void Store(long offset, uint8_t value) {
-    if (offset < 0 || std::size_t(offset) >= pc::Segment_Size(state.segment)) return;
-    pc::Segment_Memory(state.segment)[offset] = value;
+    if (offset < 0 || std::size_t(offset) >= pc::Segment_Size(Fast_Writes.segment)) return;
+    pc::Segment_Memory(Fast_Writes.segment)[offset] = value;
 }
 
 struct Box_Chars {
@@ -46,22 +44,20 @@ std::string One(uint8_t ch) { return std::string(1, char(ch)); }
 
 }  // namespace
 
-Fast_Write_State& Fast_Writes() { return state; }
-
-void Reset_Fast_Write() { state = Fast_Write_State{}; }
+Unit_State<Windows_Layer, Fast_Write_State> Fast_Writes;
 
 void Start_Fast_Write() {
     const pc::Video_Bios& video = pc::Video();
     if ((video.mode & 0xFF) == 7) {
-        state.segment = pc::Mono_Segment;
-        state.Snow_Check = false;
+        Fast_Writes.segment = pc::Mono_Segment;
+        Fast_Writes.Snow_Check = false;
     } else {
-        state.segment = pc::Color_Segment;
-        state.Snow_Check = !video.ega_vga_present;
+        Fast_Writes.segment = pc::Color_Segment;
+        Fast_Writes.Snow_Check = !video.ega_vga_present;
     }
 }
 
-bool Fast_Write_Monochrome() { return state.segment == pc::Mono_Segment; }
+bool Fast_Write_Monochrome() { return Fast_Writes.segment == pc::Mono_Segment; }
 
 uint8_t Make_Attr(uint8_t foreground, uint8_t background) {
     return uint8_t(foreground | (background << 4));

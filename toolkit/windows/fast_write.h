@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace toolkit::windows {
 
 struct Fast_Write_State {
@@ -12,8 +14,7 @@ struct Fast_Write_State {
     bool Snow_Check = false;    // colour buffer without EGA/VGA: wait for retrace
 };
 
-Fast_Write_State& Fast_Writes();
-void Reset_Fast_Write();
+extern Unit_State<Windows_Layer, Fast_Write_State> Fast_Writes;
 
 // Start-up step: chooses the screen buffer and the snow check.
 void Start_Fast_Write();

@@ -8,8 +8,6 @@ namespace toolkit::windows {
 
 namespace {
 
-Border_State state;
-
 enum Border_Part { Top_Line, Bottom_Line, Side, Top_Left, Top_Right, Bottom_Left, Bottom_Right };
 
 constexpr std::array<std::array<uint8_t, 7>, 4> Border_Sets{{
@@ -27,19 +25,17 @@ void Put(int x, int y, uint8_t ch) {
 }
 
 void Use_Border_Colours() {
-    pc::Con().Text_Color(state.Border_Attr & 0x0F);
-    pc::Con().Text_Background(state.Border_Attr >> 4);
+    pc::Con().Text_Color(Border_Frames.Border_Attr & 0x0F);
+    pc::Con().Text_Background(Border_Frames.Border_Attr >> 4);
 }
 
 }  // namespace
 
-Border_State& Border_Frames() { return state; }
-
-void Reset_Border_Frames() { state = Border_State{}; }
+Unit_State<Windows_Layer, Border_State> Border_Frames;
 
 bool Display_Is_Monochrome() { return (pc::Video().equipment & 0x30) == 0x30; }
 
-void Start_Border_Frames() { state.Border_Attr = Display_Is_Monochrome() ? 0x70 : 0x1E; }
+void Start_Border_Frames() { Border_Frames.Border_Attr = Display_Is_Monochrome() ? 0x70 : 0x1E; }
 
 void Set_Cursor_Start(uint8_t start) {
     pc::Set_Cursor_Shape(uint16_t(((start == 0 ? Hidden_Start : start) << 8) | 13));
@@ -65,8 +61,8 @@ void Fill_Block(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_
 }
 
 void Draw_Border(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t style) {
-    if (style <= 3) state.chars = Border_Sets[style];
-    const auto& c = state.chars;
+    if (style <= 3) Border_Frames.chars = Border_Sets[style];
+    const auto& c = Border_Frames.chars;
     pc::Console& con = pc::Con();
     con.Window(1, 1, 80, con.Window_Bottom());
     Use_Border_Colours();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace toolkit::windows {
 
 struct Border_State {
@@ -14,8 +16,7 @@ struct Border_State {
     std::array<uint8_t, 7> chars{' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
-Border_State& Border_Frames();
-void Reset_Border_Frames();
+extern Unit_State<Windows_Layer, Border_State> Border_Frames;
 
 // Start-up step of the border unit: Border_Attr by the display type.
 void Start_Border_Frames();

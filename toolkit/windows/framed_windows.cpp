@@ -14,8 +14,6 @@ namespace toolkit::windows {
 
 namespace {
 
-Framed_Windows_State state;
-
 constexpr std::array<Frame_Style, 5> Standard_Styles{{
     {},
     {218, 191, 192, 217, 196, 179, 32, 32},  // single
@@ -43,12 +41,12 @@ void Copy_Cells(uint8_t* to, const uint8_t* from, std::size_t cells) {
 // Moves the rectangle's cells between the screen and the save area, one
 // row at a time. Cells that would lie outside the screen buffer are skipped.
 void Transfer(Window_Entry& entry, bool to_screen) {
-    uint8_t* screen = pc::Segment_Memory(state.segment);
-    const std::size_t limit = pc::Segment_Size(state.segment);
+    uint8_t* screen = pc::Segment_Memory(Framed_Windows.segment);
+    const std::size_t limit = pc::Segment_Size(Framed_Windows.segment);
     const std::size_t width = uint8_t(entry.right - entry.left + 1);
     std::size_t saved = 0;
     for (int row = entry.top; row <= entry.bottom && saved < entry.save_area.size(); ++row) {
-        std::size_t offset = (std::size_t(row - 1) * state.Screen_Columns + (entry.left - 1)) * 2;
+        std::size_t offset = (std::size_t(row - 1) * Framed_Windows.Screen_Columns + (entry.left - 1)) * 2;
         std::size_t cells = std::min(width, (entry.save_area.size() - saved) / 2);
         if (offset < limit) {
             std::size_t fit = std::min(cells, (limit - offset) / 2);
@@ -75,42 +73,40 @@ void Write_Run(uint8_t first, int count, uint8_t middle, uint8_t last) {
 
 }  // namespace
 
-Framed_Windows_State& Framed_Windows() { return state; }
-
-void Reset_Framed_Windows() { state = Framed_Windows_State{}; }
+Unit_State<Windows_Layer, Framed_Windows_State> Framed_Windows;
 
 void Start_Framed_Windows() {
     const pc::Video_Bios& video = pc::Video();
     const uint8_t mode = uint8_t(video.mode & 0xFF);
-    state.Screen_Columns = video.columns;
+    Framed_Windows.Screen_Columns = video.columns;
     if (mode <= 3)
-        state.segment = pc::Color_Segment;
+        Framed_Windows.segment = pc::Color_Segment;
     else if (mode == 7)
-        state.segment = pc::Mono_Segment;
+        Framed_Windows.segment = pc::Mono_Segment;
     else
         Fatal_Message("Not in a text mode!- THEN HOW CAN I WRITE THIS?");
-    state.Window_Stack.assign(Max_Windows + 1, Window_Entry{});
-    state.Window_Count = 0;
-    state.Window_Sounds = true;
-    state.styles = Standard_Styles;
+    Framed_Windows.Window_Stack.assign(Max_Windows + 1, Window_Entry{});
+    Framed_Windows.Window_Count = 0;
+    Framed_Windows.Window_Sounds = true;
+    Framed_Windows.styles = Standard_Styles;
 }
 
 void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style,
                  uint16_t colour, const std::string& title) {
-    if (state.Window_Sounds) Tone_Sweep(60, 1880, 100, 5, 1, 0);
+    if (Framed_Windows.Window_Sounds) Tone_Sweep(60, 1880, 100, 5, 1, 0);
     pc::Console& con = pc::Con();
-    if (state.Window_Count == 0) {
-        Window_Entry& outer = state.Window_Stack[0];
+    if (Framed_Windows.Window_Count == 0) {
+        Window_Entry& outer = Framed_Windows.Window_Stack[0];
         outer.left = uint8_t(con.Window_Left());
         outer.top = uint8_t(con.Window_Top());
         outer.right = uint8_t(con.Window_Right());
         outer.bottom = uint8_t(con.Window_Bottom());
     }
     // The stack grows past its thousand entries rather than overrun.
-    if (state.Window_Count + 1u >= state.Window_Stack.size())
-        state.Window_Stack.resize(state.Window_Stack.size() * 2);
-    ++state.Window_Count;
-    Window_Entry& entry = state.Window_Stack[state.Window_Count];
+    if (Framed_Windows.Window_Count + 1u >= Framed_Windows.Window_Stack.size())
+        Framed_Windows.Window_Stack.resize(Framed_Windows.Window_Stack.size() * 2);
+    ++Framed_Windows.Window_Count;
+    Window_Entry& entry = Framed_Windows.Window_Stack[Framed_Windows.Window_Count];
     entry.left = left;
     entry.top = top;
     entry.right = right;
@@ -127,15 +123,15 @@ void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8
 }
 
 void Close_Window() {
-    if (state.Window_Count == 0) return;  // nothing open: a caller error, left harmless
-    if (state.Window_Sounds) Tone_Sweep(2000, 50, 150, 4, 1, 0);
-    Window_Entry& entry = state.Window_Stack[state.Window_Count];
+    if (Framed_Windows.Window_Count == 0) return;  // nothing open: a caller error, left harmless
+    if (Framed_Windows.Window_Sounds) Tone_Sweep(2000, 50, 150, 4, 1, 0);
+    Window_Entry& entry = Framed_Windows.Window_Stack[Framed_Windows.Window_Count];
     Transfer(entry, true);
     entry.save_area.clear();
     entry.save_area.shrink_to_fit();
-    --state.Window_Count;
-    const Window_Entry& now = state.Window_Stack[state.Window_Count];
-    if (state.Window_Count == 0)
+    --Framed_Windows.Window_Count;
+    const Window_Entry& now = Framed_Windows.Window_Stack[Framed_Windows.Window_Count];
+    if (Framed_Windows.Window_Count == 0)
         pc::Con().Window(now.left, now.top, now.right, now.bottom);
     else
         pc::Con().Window(now.left + 1, now.top + 1, now.right - 1, now.bottom - 1);
@@ -147,7 +143,7 @@ void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
     const uint8_t caller_attr = con.Text_Attr;
     Set_Window_Colour(colour);
     con.Window(1, 1, 80, 25);
-    const Frame_Style& frame = state.styles[style >= 1 && style <= 4 ? style : 1];
+    const Frame_Style& frame = Framed_Windows.styles[style >= 1 && style <= 4 ? style : 1];
     const int w = right - left - 1;
 
     con.GotoXY(left, top);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace toolkit::windows {
 
 // Top-left, top-right, bottom-left, bottom-right, horizontal, vertical,
@@ -32,8 +34,7 @@ struct Framed_Windows_State {
     uint16_t segment = 0xB800;  // screen buffer of the video mode
 };
 
-Framed_Windows_State& Framed_Windows();
-void Reset_Framed_Windows();
+extern Unit_State<Windows_Layer, Framed_Windows_State> Framed_Windows;
 
 // Start-up step: video mode test, empty stack, sounds on, the four styles.
 void Start_Framed_Windows();

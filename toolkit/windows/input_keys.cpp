@@ -9,8 +9,6 @@ namespace toolkit::windows {
 
 namespace {
 
-Input_Keys_State state;
-
 constexpr int Centre_Column = 40;
 constexpr int Centre_Row = 13;
 
@@ -32,7 +30,7 @@ uint8_t Poll_Mouse() {
         event = Button_Event(0, Key_Mouse_Left_Button);
     else if (buttons == pc::Right_Button)
         event = Button_Event(1, Key_Mouse_Right_Button);
-    return Mouse_Movement_Code(x / 8, y / 8, state.sensitivity, event);
+    return Mouse_Movement_Code(x / 8, y / 8, Input_Keys.sensitivity, event);
 }
 
 uint8_t Read_Mapped_Key() {
@@ -46,18 +44,16 @@ uint8_t Read_Mapped_Key() {
 
 }  // namespace
 
-Input_Keys_State& Input_Keys() { return state; }
-
-void Reset_Input_Keys() { state = Input_Keys_State{}; }
+Unit_State<Windows_Layer, Input_Keys_State> Input_Keys;
 
 void Start_Mouse() {
-    state.Mouse_Present = pc::Mouse_Vector_Installed() && pc::Mouse_Reset() != 0;
-    if (state.Mouse_Present) state.sensitivity = 1;
+    Input_Keys.Mouse_Present = pc::Mouse_Vector_Installed() && pc::Mouse_Reset() != 0;
+    if (Input_Keys.Mouse_Present) Input_Keys.sensitivity = 1;
 }
 
 // The console's bottom row is counted from 1 here, so it is already the
 // number of rows.
-void Start_Screen_Rows() { state.Screen_Rows = uint8_t(pc::Con().Window_Bottom()); }
+void Start_Screen_Rows() { Input_Keys.Screen_Rows = uint8_t(pc::Con().Window_Bottom()); }
 
 int Extended_Key_Code(uint8_t scan) {
     const bool shifted = scan == 15 || (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
@@ -78,15 +74,15 @@ uint8_t Mouse_Movement_Code(int column, int row, int16_t sensitivity, uint8_t bu
 }
 
 uint8_t Get_Input_Key() {
-    if (state.Mouse_Present) pc::Mouse_Set_Position(Centre_Column * 8 - 1, Centre_Row * 8 - 1);
+    if (Input_Keys.Mouse_Present) pc::Mouse_Set_Position(Centre_Column * 8 - 1, Centre_Row * 8 - 1);
     uint8_t event = 0;
     for (;;) {
-        state.Idle_Hook();
-        if (state.Mouse_Present) event = Poll_Mouse();
+        Input_Keys.Idle_Hook();
+        if (Input_Keys.Mouse_Present) event = Poll_Mouse();
         if (event != 0 || pc::Key_Pressed()) break;
     }
     uint8_t code = event != 0 ? event : Read_Mapped_Key();
-    state.Key_Hook(code);
+    Input_Keys.Key_Hook(code);
     return code;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace toolkit::windows {
 
 constexpr uint8_t Key_Mouse_Up = 128;
@@ -31,8 +33,7 @@ struct Input_Keys_State {
     uint8_t Screen_Rows = 25;
 };
 
-Input_Keys_State& Input_Keys();
-void Reset_Input_Keys();
+extern Unit_State<Windows_Layer, Input_Keys_State> Input_Keys;
 
 // Start-up step of the mouse unit, then the one that records Screen_Rows.
 void Start_Mouse();

@@ -9,8 +9,6 @@ namespace toolkit::windows {
 
 namespace {
 
-Pick_List_State state;
-
 constexpr std::size_t Max_Item_Length = 80;
 
 // One call of the list: its box, its page and the user's position in it.
@@ -33,13 +31,13 @@ public:
             settings().Key_Hook(key, uint8_t(at_.current));
             done = Handle(key);
         }
-        state.Pick_Last_Key = key;
-        state.Pick_Tagged = tagged_;
-        state.Pick_Choice = uint8_t(at_.current);
+        Pick_Lists.Pick_Last_Key = key;
+        Pick_Lists.Pick_Tagged = tagged_;
+        Pick_Lists.Pick_Choice = uint8_t(at_.current);
     }
 
 private:
-    static Pick_Settings& settings() { return state.settings; }
+    static Pick_Settings& settings() { return Pick_Lists.settings; }
 
     std::string Item(int i) const {
         const uint8_t* item = items_ + stride_ * std::size_t(i - 1);
@@ -68,7 +66,7 @@ private:
             left_ = right_ - (width_ + 5);
         }
         top_ = settings().Top_Row != 0 ? settings().Top_Row : 7;
-        const int screen_rows = Input_Keys().Screen_Rows;
+        const int screen_rows = Input_Keys.Screen_Rows;
         if (top_ + rows_ + 1 > screen_rows) {
             bottom_ = screen_rows;
             rows_ = bottom_ - (top_ + 1);
@@ -209,9 +207,7 @@ private:
 
 }  // namespace
 
-Pick_List_State& Pick_Lists() { return state; }
-
-void Reset_Pick_List() { state = Pick_List_State{}; }
+Unit_State<Windows_Layer, Pick_List_State> Pick_Lists;
 
 void Start_Pick_List() {
     Pick_Settings settings;
@@ -222,15 +218,15 @@ void Start_Pick_List() {
     }
     settings.Exit_Keys.set(13);
     settings.Tag_Keys.set(32);
-    state.settings = settings;
+    Pick_Lists.settings = settings;
 }
 
 void Pick_List(const uint8_t* items, uint16_t S, uint8_t n) {
     // With no items there is nothing to show or to pick.
     if (n == 0) {
-        state.Pick_Choice = 0;
-        state.Pick_Last_Key = 0;
-        state.Pick_Tagged = {};
+        Pick_Lists.Pick_Choice = 0;
+        Pick_Lists.Pick_Last_Key = 0;
+        Pick_Lists.Pick_Tagged = {};
         return;
     }
     Pick_Session(items, uint16_t(S & 0xFF), n).Run();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/windows/windows_layer.h"
+
 namespace toolkit::windows {
 
 struct Pick_Settings {
@@ -38,8 +40,7 @@ struct Pick_List_State {
     std::array<bool, 256> Pick_Tagged{};  // 1 to 255 are used
 };
 
-Pick_List_State& Pick_Lists();
-void Reset_Pick_List();
+extern Unit_State<Windows_Layer, Pick_List_State> Pick_Lists;
 
 // Start-up step: the settings, with colours chosen by the fast-write buffer.
 void Start_Pick_List();

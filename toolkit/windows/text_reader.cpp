@@ -4,24 +4,18 @@
 
 namespace toolkit::windows {
 
-namespace {
-Text_Reader_State state;
-}
-
-Text_Reader_State& Text_Reader() { return state; }
-
-void Reset_Text_Reader() { state = Text_Reader_State{}; }
+Unit_State<Windows_Layer, Text_Reader_State> Text_Reader;
 
 void Start_Text_Reader() {
-    state.Shared_Text_Buffer.fill(0);
-    state.started = true;
+    Text_Reader.Shared_Text_Buffer.fill(0);
+    Text_Reader.started = true;
 }
 
 bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16_t buffer_size) {
     pc::Assign_Text(file, name);
     // Reads fill up to the buffer size, so a larger size would run past the
     // shared buffer: it is held to the buffer's capacity.
-    pc::Set_Text_Buffer(file, state.Shared_Text_Buffer.data(),
+    pc::Set_Text_Buffer(file, Text_Reader.Shared_Text_Buffer.data(),
                         std::min(buffer_size, Shared_Text_Buffer_Size));
     const int error = create ? pc::Rewrite_Text(file) : pc::Reset_Text(file);
     return error == 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "toolkit/windows/windows_layer.h"
 
 namespace toolkit::windows {
 
@@ -18,8 +19,7 @@ struct Text_Reader_State {
     bool started = false;
 };
 
-Text_Reader_State& Text_Reader();
-void Reset_Text_Reader();
+extern Unit_State<Windows_Layer, Text_Reader_State> Text_Reader;
 
 // Start-up step: obtains the shared buffer.
 void Start_Text_Reader();
