@@ -65,8 +65,6 @@ const std::array<Form_Field, Form_Fields> Fields = {{
      "AND means all keywords must be found.  OR requires only one."},
 }};
 
-Query_Form_Values Values;
-
 // What the fields edit, by field number 1..9 (index 0 unused).
 struct Field_Targets {
     std::array<std::string*, Form_Fields + 1> text{};
@@ -199,37 +197,34 @@ Search_Logic Logic_Of(uint16_t choice) {
 
 const std::vector<uint8_t>& Query_Form_Image() { return Packed_Form; }
 
-Query_Form_Values& Query_Form() { return Values; }
-
-void Reset_Query_Form() { Values = Query_Form_Values{}; }
+Unit_State<Viewer_Layer, Query_Form_Values> Query_Form;
 
 void Run_Query_Form(std::string& database_name, std::string& application_line,
                     std::string& keyword_line, std::string& date, std::string& title,
                     Search_Logic& application_logic, Search_Logic& keyword_logic) {
-    Viewer_State& state = Viewer();
-    if (state.Search_Count == 0) {
-        Values = Query_Form_Values{};
+    if (Viewer.Search_Count == 0) {
+        Query_Form = Query_Form_Values{};
         date.clear();
         title.clear();
     }
     Field_Targets targets;
     targets.text = {nullptr,
                     &database_name,
-                    &Values.Application_Line_1,
-                    &Values.Application_Line_2,
-                    &Values.Keyword_Line_1,
-                    &Values.Keyword_Line_2,
+                    &Query_Form.Application_Line_1,
+                    &Query_Form.Application_Line_2,
+                    &Query_Form.Keyword_Line_1,
+                    &Query_Form.Keyword_Line_2,
                     &date,
                     &title,
                     nullptr,
                     nullptr};
-    targets.application_choice = &state.Application_Choice;
-    targets.keyword_choice = &state.Keyword_Choice;
+    targets.application_choice = &Viewer.Application_Choice;
+    targets.keyword_choice = &Viewer.Keyword_Choice;
     Run_Form(targets);
-    application_line = Joined_Lines(Values.Application_Line_1, Values.Application_Line_2);
-    keyword_line = Joined_Lines(Values.Keyword_Line_1, Values.Keyword_Line_2);
-    application_logic = Logic_Of(state.Application_Choice);
-    keyword_logic = Logic_Of(state.Keyword_Choice);
+    application_line = Joined_Lines(Query_Form.Application_Line_1, Query_Form.Application_Line_2);
+    keyword_line = Joined_Lines(Query_Form.Keyword_Line_1, Query_Form.Keyword_Line_2);
+    application_logic = Logic_Of(Viewer.Application_Choice);
+    keyword_logic = Logic_Of(Viewer.Keyword_Choice);
 }
 
 }  // namespace viewer

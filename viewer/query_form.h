@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "viewer/topic_search.h"
+#include "viewer/viewer_layer.h"
 
 namespace viewer {
 
@@ -26,8 +27,7 @@ struct Query_Form_Values {
     std::string Keyword_Line_1, Keyword_Line_2;
 };
 
-Query_Form_Values& Query_Form();
-void Reset_Query_Form();
+extern Unit_State<Viewer_Layer, Query_Form_Values> Query_Form;
 
 // Shows the form and edits it until Esc, a confirmed Abort or a caught exit
 // key. The database name, the date, the title and the two choices are the

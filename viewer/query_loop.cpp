@@ -3,13 +3,14 @@
 #include "common/split_words.h"
 #include "toolkit/windows/choice_bar.h"
 #include "viewer/query_form.h"
+#include "viewer/viewer_layer.h"
 #include "viewer/viewer_startup.h"
 
 namespace viewer {
 
 namespace {
 
-Query_Loop_State Loop;
+Unit_State<Viewer_Layer, Query_Loop_State> Loop;
 
 // Both application fields empty: the form joins them into one blank.
 bool No_Application(const std::string& application_line) { return application_line == " "; }
@@ -17,19 +18,16 @@ bool No_Application(const std::string& application_line) { return application_li
 void Search_And_Show() {
     const helpdb::Split_Result applications = helpdb::Split_Words(Loop.Application_Line, Max_Query_Words);
     const helpdb::Split_Result keywords = helpdb::Split_Words(Loop.Keyword_Line, Max_Query_Words);
-    Search_Topics(Viewer().Database_Name, applications.words, applications.count, keywords.words,
+    Search_Topics(Viewer.Database_Name, applications.words, applications.count, keywords.words,
                   keywords.count, Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
 }
 
 }  // namespace
 
-void Reset_Query_Loop() { Loop = Query_Loop_State{}; }
-
 void Run_Query_Loop() {
-    Viewer_State& state = Viewer();
     do {
         Loop.Answer = 2;
-        Run_Query_Form(state.Database_Name, Loop.Application_Line, Loop.Keyword_Line, Loop.Date,
+        Run_Query_Form(Viewer.Database_Name, Loop.Application_Line, Loop.Keyword_Line, Loop.Date,
                        Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
         if (No_Application(Loop.Application_Line)) {
             Loop.Answer = 2;
@@ -37,7 +35,7 @@ void Run_Query_Loop() {
         }
         Search_And_Show();
         toolkit::windows::Choice_Bar("Quit to DOS?", "NO   YES", 0, 0, 0, 0, false, Loop.Answer);
-        ++state.Search_Count;
+        ++Viewer.Search_Count;
     } while (Loop.Answer == 0 || Loop.Answer == 1);
 }
 

@@ -19,8 +19,6 @@ struct Query_Loop_State {
     uint8_t Answer = 2;  // of the quit question: 0 Esc, 1 NO, 2 YES
 };
 
-void Reset_Query_Loop();
-
 void Run_Query_Loop();
 
 // The program: start-up and banner, the query loop, exit code 0.

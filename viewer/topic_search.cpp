@@ -12,8 +12,6 @@ namespace viewer {
 
 namespace {
 
-Topic_Search_State state;
-
 // The words the count says are in use.
 std::span<const std::string> Used_Words(const std::vector<std::string>& words, uint8_t count) {
     return {words.data(), std::min<std::size_t>(count, words.size())};
@@ -44,8 +42,8 @@ void Show_Count_Line() {
     con.Text_Background(7);
     con.ClrScr();
     con.Write("Titles selected : ");
-    con.Write(std::to_string(state.Passed_Count));
-    if (state.Passed_Count > Max_Hits) con.Write(" (first " + std::to_string(Max_Hits) + " listed)");
+    con.Write(std::to_string(Topic_Search.Passed_Count));
+    if (Topic_Search.Passed_Count > Max_Hits) con.Write(" (first " + std::to_string(Max_Hits) + " listed)");
     con.Write_Line("");
 }
 
@@ -58,18 +56,16 @@ void Show_No_Matches() {
 }
 
 void Note_Passing_Record(long number) {
-    ++state.Passed_Count;
-    if (state.Hits.count < Max_Hits) state.Hits.records[state.Hits.count++] = uint16_t(number);
+    ++Topic_Search.Passed_Count;
+    if (Topic_Search.Hits.count < Max_Hits) Topic_Search.Hits.records[Topic_Search.Hits.count++] = uint16_t(number);
 }
 
 }  // namespace
 
-Topic_Search_State& Topic_Search() { return state; }
-
-void Reset_Topic_Search() { state = Topic_Search_State{}; }
+Unit_State<Viewer_Layer, Topic_Search_State> Topic_Search;
 
 bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Search_Logic logic) {
-    const bool passed = helpdb::Applications_Match(Used_Words(words, count), logic, state.Record);
+    const bool passed = helpdb::Applications_Match(Used_Words(words, count), logic, Topic_Search.Record);
     if (passed) Mark_Application_Pass(logic);
     return passed;
 }
@@ -77,7 +73,7 @@ bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Se
 void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic,
                     bool& passed) {
     const std::span<const std::string> used = Used_Words(words, count);
-    if (!used.empty()) passed = helpdb::Keywords_Match(used, logic, state.Record);
+    if (!used.empty()) passed = helpdb::Keywords_Match(used, logic, Topic_Search.Record);
 }
 
 void Search_Topics(const std::string& database_name,
@@ -86,8 +82,8 @@ void Search_Topics(const std::string& database_name,
                    const std::string& /*title*/, Search_Logic application_logic,
                    Search_Logic keyword_logic) {
     pc::Con().ClrScr();
-    state.Hits = Hit_List{};
-    state.Passed_Count = 0;
+    Topic_Search.Hits = Hit_List{};
+    Topic_Search.Passed_Count = 0;
     const helpdb::Topic_Query query{Copy_Used_Words(application_words, application_count),
                                     Copy_Used_Words(keyword_words, keyword_count),
                                     application_logic, keyword_logic};
@@ -95,7 +91,7 @@ void Search_Topics(const std::string& database_name,
     // A missing index file scans nothing and so reports no matches. Without
     // keyword words no record is a hit, whatever its applications.
     helpdb::Scan_Records(database_name, [&](long number, const helpdb::HelpNDX& record) {
-        state.Record = record;
+        Topic_Search.Record = record;
         const helpdb::Topic_Match match = helpdb::Match_Topic(query, record);
         if (!match.Applications) return;
         Mark_Application_Pass(application_logic);
@@ -103,10 +99,10 @@ void Search_Topics(const std::string& database_name,
     });
 
     Show_Count_Line();
-    if (state.Hits.count >= 2)
-        Show_Result_List(database_name, state.Hits.records, uint8_t(state.Hits.count));
-    else if (state.Hits.count == 1)
-        Show_Topic(database_name, state.Hits.records[0]);
+    if (Topic_Search.Hits.count >= 2)
+        Show_Result_List(database_name, Topic_Search.Hits.records, uint8_t(Topic_Search.Hits.count));
+    else if (Topic_Search.Hits.count == 1)
+        Show_Topic(database_name, Topic_Search.Hits.records[0]);
     else
         Show_No_Matches();
 }

@@ -10,6 +10,7 @@
 #include "common/help_index.h"
 #include "common/topic_match.h"
 #include "viewer/result_display.h"
+#include "viewer/viewer_layer.h"
 
 namespace viewer {
 
@@ -30,8 +31,7 @@ struct Topic_Search_State {
     unsigned long Passed_Count = 0;
 };
 
-Topic_Search_State& Topic_Search();
-void Reset_Topic_Search();
+extern Unit_State<Viewer_Layer, Topic_Search_State> Topic_Search;
 
 // Does the record buffer pass the application test (helpdb::Applications_Match)?
 // AND clicks the speaker for a record that passes; OR shows "OR EXIT" and

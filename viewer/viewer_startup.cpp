@@ -18,8 +18,6 @@ namespace viewer {
 
 namespace {
 
-Viewer_State state;
-
 constexpr std::size_t Database_Name_Length = 8;
 constexpr std::size_t File_Name_Length = 76;
 
@@ -38,21 +36,19 @@ void Start_Units() {
 
 }  // namespace
 
-Viewer_State& Viewer() { return state; }
-
-void Reset_Viewer() { state = Viewer_State{}; }
+Unit_State<Viewer_Layer, Viewer_State> Viewer;
 
 void Start_Viewer() {
     Start_Units();
-    state.Application_Choice = 2;
-    state.Keyword_Choice = 2;
+    Viewer.Application_Choice = 2;
+    Viewer.Keyword_Choice = 2;
     toolkit::windows::Framed_Windows.Window_Sounds = false;
-    state.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
-    state.Search_Count = 0;
-    if (!File_Exists(helpdb::Index_File_Name(state.Database_Name)) ||
-        !File_Exists(helpdb::Text_File_Name(state.Database_Name)))
+    Viewer.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
+    Viewer.Search_Count = 0;
+    if (!File_Exists(helpdb::Index_File_Name(Viewer.Database_Name)) ||
+        !File_Exists(helpdb::Text_File_Name(Viewer.Database_Name)))
         Show_Attention_Box();
-    Show_Database_Banner(state.Database_Name);
+    Show_Database_Banner(Viewer.Database_Name);
 }
 
 void Show_Attention_Box() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/viewer_layer.h"
+
 namespace viewer {
 
 struct Viewer_State {
@@ -14,8 +16,7 @@ struct Viewer_State {
     uint16_t Keyword_Choice = 2;
 };
 
-Viewer_State& Viewer();
-void Reset_Viewer();
+extern Unit_State<Viewer_Layer, Viewer_State> Viewer;
 
 // Returns after the banner; ends the program when a database file is missing.
 void Start_Viewer();

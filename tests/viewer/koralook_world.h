@@ -6,24 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "search_fixture.h"
-#include "toolkit/entry/entry_fields.h"
 #include "toolkit/entry/entry_layer.h"
-#include "toolkit/entry/field_params.h"
-#include "toolkit/entry/line_editor.h"
-#include "toolkit/entry/pop_up_field.h"
-#include "toolkit/screen/box_images.h"
-#include "toolkit/screen/coded_strings.h"
-#include "toolkit/screen/form_view.h"
-#include "toolkit/screen/key_reader.h"
-#include "toolkit/screen/messages.h"
 #include "toolkit/screen/screen_layer.h"
-#include "toolkit/screen/settings_block.h"
-#include "toolkit/screen/video_access.h"
-#include "toolkit/windows/choice_bar.h"
-#include "viewer/query_form.h"
 #include "viewer/query_loop.h"
-#include "viewer/viewer_startup.h"
 
 namespace viewer_test {
 
@@ -60,16 +47,11 @@ protected:
         });
     }
 
-    // Every run starts from power-on and the units' defaults.
+    // Every run starts from power-on and the defaults of every layer's units.
     static void Reset_Every_Unit() {
         Start_Units();
-        namespace ts = toolkit::screen;
-        namespace te = toolkit::entry;
-        ts::Reset_Layer();
-        te::Reset_Layer();
-        viewer::Reset_Viewer();
-        viewer::Reset_Query_Form();
-        viewer::Reset_Query_Loop();
+        toolkit::screen::Reset_Layer();
+        toolkit::entry::Reset_Layer();
     }
 
     // Runs body as the program koralook SAMPLE; the exit code.

@@ -4,6 +4,10 @@
 
 #include "koralook_world.h"
 #include "toolkit/entry/pop_up_field.h"
+#include "toolkit/screen/coded_strings.h"
+#include "toolkit/screen/form_view.h"
+#include "viewer/query_form.h"
+#include "viewer/viewer_startup.h"
 
 namespace {
 
@@ -23,14 +27,14 @@ protected:
         Form_Result result;
         const int code = Run_Viewer("Enter " + keys, [&] {
             viewer::Start_Viewer();
-            viewer::Viewer().Search_Count = search_count;
-            viewer::Query_Form() = old_entries;
+            viewer::Viewer.Search_Count = search_count;
+            viewer::Query_Form = old_entries;
             result.date = old_date;
             result.title = old_title;
-            viewer::Run_Query_Form(viewer::Viewer().Database_Name, result.application_line,
+            viewer::Run_Query_Form(viewer::Viewer.Database_Name, result.application_line,
                                    result.keyword_line, result.date, result.title,
                                    result.application_logic, result.keyword_logic);
-            result.database_name = viewer::Viewer().Database_Name;
+            result.database_name = viewer::Viewer.Database_Name;
         });
         EXPECT_EQ(code, 0);
         EXPECT_TRUE(backend->Script_Finished()) << "the form ended before the script: " << keys;
@@ -191,7 +195,7 @@ TEST_F(Query_Form_Test, GivesBackTheViewItBorrowed) {
         ts::View.Attr_Map[5] = 77;
         before = ts::View;
         Form_Result r;
-        viewer::Run_Query_Form(viewer::Viewer().Database_Name, r.application_line,
+        viewer::Run_Query_Form(viewer::Viewer.Database_Name, r.application_line,
                                r.keyword_line, r.date, r.title, r.application_logic,
                                r.keyword_logic);
         after = ts::View;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "koralook_world.h"
+#include "viewer/viewer_startup.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(Query_Loop_Test, TypicalQueryEndsOnYes) {
     const auto& question = Shot("question");
     EXPECT_TRUE(question.Contains(Question));
     EXPECT_TRUE(question.Contains("NO   YES"));
-    EXPECT_EQ(viewer::Viewer().Search_Count, 1);
+    EXPECT_EQ(viewer::Viewer.Search_Count, 1);
 }
 
 // Esc on the empty first form ends the program at once: no search, no
@@ -50,7 +51,7 @@ TEST_F(Query_Loop_Test, EscOnTheFirstFormEndsWithoutTheQuestion) {
     EXPECT_FALSE(backend->Script_Finished());
     EXPECT_FALSE(Ever_Shown(Question));
     EXPECT_FALSE(Ever_Shown("Titles selected"));
-    EXPECT_EQ(viewer::Viewer().Search_Count, 0);
+    EXPECT_EQ(viewer::Viewer.Search_Count, 0);
 }
 
 // NO and Esc at the question both bring the form back with the last
@@ -69,7 +70,7 @@ TEST_F(Query_Loop_Test, NoAndEscAtTheQuestionReturnToTheForm) {
         EXPECT_EQ(again.cursor_row, Application_Row_1) << answer;
         EXPECT_FALSE(again.Contains("DATABASE CONTAINS")) << answer;
         EXPECT_FALSE(again.Contains(Question)) << answer;
-        EXPECT_EQ(viewer::Viewer().Search_Count, 1) << answer << ": one search only";
+        EXPECT_EQ(viewer::Viewer.Search_Count, 1) << answer << ": one search only";
     }
 }
 
@@ -79,7 +80,7 @@ TEST_F(Query_Loop_Test, EveryAnsweredQuestionCountsASearch) {
     EXPECT_EQ(Run_Session(Spelling_Query + "Enter Esc snapshot second \"x\" " + Yes), 0);
     EXPECT_TRUE(backend->Script_Finished());
     EXPECT_TRUE(Shot("second").Contains("Spelling text."));
-    EXPECT_EQ(viewer::Viewer().Search_Count, 2);
+    EXPECT_EQ(viewer::Viewer.Search_Count, 2);
 }
 
 // Searches that find nothing still lead to the question: applications
@@ -100,7 +101,7 @@ TEST_F(Query_Loop_Test, SearchesThatFindNothingAskTheQuestion) {
         EXPECT_TRUE(question.Contains(Question)) << c.what;
         EXPECT_TRUE(Ever_Shown("SORRY, NO MATCHES")) << c.what;
     }
-    EXPECT_EQ(viewer::Viewer().Database_Name, "OTHER");
+    EXPECT_EQ(viewer::Viewer.Database_Name, "OTHER");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "toolkit/windows/text_reader.h"
 #include "toolkit/windows/windows_layer.h"
 #include "viewer/topic_search.h"
+#include "viewer/viewer_layer.h"
 
 namespace search_test {
 
@@ -59,12 +60,14 @@ protected:
         std::filesystem::remove_all(directory);
     }
 
-    // The units in the order the viewer starts them; window sounds off, as
-    // the viewer has them.
+    // The window and viewer units at their defaults, then the window units
+    // started in the order the viewer starts them; window sounds off, as the
+    // viewer has them.
     static void Start_Units() {
         namespace tw = toolkit::windows;
         pc::headless::Reset_Pc();
         tw::Reset_Layer();
+        viewer::Reset_Layer();
         tw::Start_Fast_Write();
         tw::Start_Mouse();
         tw::Start_Screen_Rows();
@@ -73,7 +76,6 @@ protected:
         tw::Start_Framed_Windows();
         tw::Start_Border_Frames();
         tw::Framed_Windows.Window_Sounds = false;
-        viewer::Reset_Topic_Search();
     }
 
     // NAME.NDX with one record per topic and NAME.HLP with their texts.

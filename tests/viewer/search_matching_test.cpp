@@ -19,16 +19,16 @@ protected:
     void SetUp() override {
         pc::Set_Backend(nullptr);
         pc::Reset_Console();
-        viewer::Reset_Topic_Search();
+        viewer::Reset_Layer();
     }
 
     static void Set_Applications(const Words& entries) {
-        auto& record = viewer::Topic_Search().Record;
+        auto& record = viewer::Topic_Search.Record;
         for (std::size_t i = 0; i < record.Application.size(); ++i)
             record.Application[i] = i < entries.size() ? entries[i] : "";
     }
     static void Set_Keywords(const Words& entries) {
-        auto& record = viewer::Topic_Search().Record;
+        auto& record = viewer::Topic_Search.Record;
         for (std::size_t i = 0; i < record.Keywords.size(); ++i)
             record.Keywords[i] = i < entries.size() ? entries[i] : "";
     }

@@ -52,8 +52,8 @@ TEST_F(Search_Scan_Test, AndSearchClicksOncePerRecordPassingTheApplications) {
               "60 ms: tone off\n"
               "60 ms: sleep 50 ms\n");
     EXPECT_TRUE(Shot("topic").Row_Text(2).find(" Printing a file ") != std::string::npos);
-    EXPECT_EQ(viewer::Topic_Search().Hits.count, 1);
-    EXPECT_EQ(viewer::Topic_Search().Hits.records[0], 1);
+    EXPECT_EQ(viewer::Topic_Search.Hits.count, 1);
+    EXPECT_EQ(viewer::Topic_Search.Hits.records[0], 1);
 }
 
 // OR pauses a second for each record passing the application test, and
@@ -72,7 +72,7 @@ TEST_F(Search_Scan_Test, OrSearchPausesOneSecondPerRecordPassingTheApplications)
 
 // The first matching word ends the test: one "OR EXIT" line, one pause.
 TEST_F(Search_Scan_Test, OrWritesOrExitAndALineEndAtTheFirstMatch) {
-    auto& record = viewer::Topic_Search().Record;
+    auto& record = viewer::Topic_Search.Record;
     record.Application = {"EDITOR", "WORD", "", "", ""};
     bool passed = false;
     Run("", [&] { passed = viewer::Match_Applications(Query({"WORD", "EDITOR"}), 2, OR); });
@@ -119,7 +119,7 @@ TEST_F(Search_Scan_Test, NoMatchesFlashesTheMessage) {
         Start_Units();
         const int code = Run("", [&] { Search(c.applications, c.application_logic, c.keywords, AND, c.database); });
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(viewer::Topic_Search().Hits.count, 0);
+        EXPECT_EQ(viewer::Topic_Search.Hits.count, 0);
         EXPECT_EQ(backend->Tones().size(), c.clicks);
         Expect_No_Matches_Flash(*backend);
     }
@@ -178,7 +178,7 @@ TEST_F(Search_Scan_Test, MoreThanAHundredHitsListTheFirstHundred) {
         EXPECT_TRUE(backend->Script_Finished());
         EXPECT_EQ(backend->Tones().size(), std::size_t(c.records));
 
-        const auto& state = viewer::Topic_Search();
+        const auto& state = viewer::Topic_Search;
         EXPECT_EQ(state.Passed_Count, unsigned(c.records));
         ASSERT_EQ(state.Hits.count, 100);
         EXPECT_EQ(state.Hits.records[0], 1);

@@ -22,7 +22,7 @@ class Startup_Test : public ::testing::Test {
 protected:
     void SetUp() override {
         pc::headless::Reset_Pc();
-        viewer::Reset_Viewer();
+        viewer::Reset_Layer();
         home = fs::current_path();
         dir = fs::temp_directory_path() /
               ("startup_" + std::to_string(::getpid()) + "_" +
@@ -161,7 +161,7 @@ TEST_F(Startup_Test, NameIsCutToEightCharactersAndIsOnlyEverAFileName) {
         Database(c.base, 4);
         Headless_Backend backend("snapshot banner Enter");
         EXPECT_EQ(Run(backend, {c.parameter}), 0) << c.parameter;
-        EXPECT_EQ(viewer::Viewer().Database_Name, c.base);
+        EXPECT_EQ(viewer::Viewer.Database_Name, c.base);
         EXPECT_NE(Banner_Line(backend.Find_Snapshot("banner")).find("CONTAINS 3 ITEMS"),
                   std::string::npos)
             << c.parameter;
@@ -174,13 +174,13 @@ TEST_F(Startup_Test, NameIsCutToEightCharactersAndIsOnlyEverAFileName) {
 
 TEST_F(Startup_Test, StartUpSetsTheDefaults) {
     Database("DB", 2);
-    viewer::Viewer().Search_Count = 9;
-    viewer::Viewer().Application_Choice = 1;
+    viewer::Viewer.Search_Count = 9;
+    viewer::Viewer.Application_Choice = 1;
     Headless_Backend backend("Enter");
     EXPECT_EQ(Run(backend, {"DB"}), 0);
-    EXPECT_EQ(viewer::Viewer().Search_Count, 0);
-    EXPECT_EQ(viewer::Viewer().Application_Choice, 2);
-    EXPECT_EQ(viewer::Viewer().Keyword_Choice, 2);
+    EXPECT_EQ(viewer::Viewer.Search_Count, 0);
+    EXPECT_EQ(viewer::Viewer.Application_Choice, 2);
+    EXPECT_EQ(viewer::Viewer.Keyword_Choice, 2);
     EXPECT_FALSE(toolkit::windows::Framed_Windows.Window_Sounds);
 }
 
