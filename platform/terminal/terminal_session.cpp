@@ -101,10 +101,9 @@ void Drain_Input() {
     Position_Report_Finder report;
     char buffer[512];
     for (;;) {
-        const auto left = std::chrono::duration_cast<Ms>(limit - Clock::now()).count();
-        if (left <= 0) return;
+        if (Clock::now() >= limit) return;
         pollfd p{The_Tty().fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0) return;
+        if (poll(&p, 1, Poll_Timeout(limit - Clock::now())) <= 0) return;
         const ssize_t n = read(The_Tty().fd, buffer, sizeof buffer);
         if (n <= 0) return;
         for (ssize_t i = 0; i < n; ++i)
@@ -208,8 +207,8 @@ public:
     void Sleep(unsigned ms) override {
         const Clock::time_point deadline = Clock::now() + Ms(ms);
         while (!The_Session().halting) {
+            if (Clock::now() >= deadline) return;
             int left = Ms_Until(deadline);
-            if (left <= 0) return;
             const bool draining = Draining();
             if (draining) left = std::min(left, Ms_Until(The_Session().drain_last + Burst_Gap()) + 1);
             pollfd fds[2] = {{The_Tty().wake_pipe[0], POLLIN, 0}, {The_Tty().fd, static_cast<short>(draining ? POLLIN : 0), 0}};
@@ -242,10 +241,7 @@ public:
     }
 
 private:
-    static int Ms_Until(Clock::time_point when) {
-        const auto left = std::chrono::duration_cast<Ms>(when - Clock::now()).count();
-        return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
-    }
+    static int Ms_Until(Clock::time_point when) { return Poll_Timeout(when - Clock::now()); }
 
     // Acts on what the signal handlers reported; true when the wait ends.
     bool Wakened() {

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pc::terminal {
@@ -35,6 +36,11 @@ void Write_All(int fd, const std::string& data) { Write_All(fd, data.data(), dat
 void Wake() {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(The_Tty().wake_pipe[1], &byte, 1);
+}
+
+int Poll_Timeout(std::chrono::steady_clock::duration left) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, 1 << 30));
 }
 
 }  // namespace pc::terminal

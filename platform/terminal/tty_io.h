@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -27,5 +28,10 @@ void Write_All(int fd, const std::string& data);
 
 // Wakes the backend's wait (from a signal handler).
 void Wake();
+
+// The poll() timeout that waits at least left: rounded up to whole
+// milliseconds (rounded down, a wait would end before its time and spin
+// through zero timeouts), none below 0.
+int Poll_Timeout(std::chrono::steady_clock::duration left);
 
 }  // namespace pc::terminal
