@@ -280,6 +280,7 @@ void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string&
 // unknown.
 int Screen_Writer::Blank_Look(uint32_t value) const {
     if (value == Unknown) return -1;
+    if (value == Default_Blank) return 0;
     const uint8_t ch = static_cast<uint8_t>(value & 0xFF);
     const Cell_Style style = Style_Of(static_cast<uint8_t>(value >> 8), monochrome_);
     if (!style.invisible && ch != ' ' && ch != 0) return -1;
@@ -459,29 +460,15 @@ std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_
 }
 
 // Scrolls the band inside a scroll region: line feeds at its bottom move
-// the content up, reverse index at its top moves it down. The rows that come
-// in are filled by the terminal with blanks in the current background, so
-// the style is set first to that of the blanks the frame has there.
-void Screen_Writer::Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std::string& out) {
+// the content up, reverse index at its top moves it down. What the terminal
+// puts in the rows that come in differs (the current background, or the
+// default one), so they are unknown and drawn afresh; in the default
+// colours all terminals agree, so a scroll that runs in them (always on a
+// terminal wider than the PC screen, whose columns past it must stay in
+// the default colours) brings in blanks in the default colours.
+void Screen_Writer::Apply_Scroll(const Scroll& scroll, std::string& out) {
     const int lines = std::abs(scroll.shift);
     const int exposed_first = scroll.shift > 0 ? scroll.bottom - lines + 1 : scroll.top;
-    // The most common erasable blank in the rows that come in.
-    std::array<int, 256> blanks{};
-    for (int r = exposed_first; r < exposed_first + lines; ++r) {
-        for (int c = 0; c < Visible_Cols(); ++c) {
-            const uint32_t value = Cell_Value(cells, r * Width + c);
-            if (Blank_Look(value) >= 0 && Erasable(Style_Of(static_cast<uint8_t>(value >> 8), monochrome_))) {
-                ++blanks[value >> 8];
-            }
-        }
-    }
-    const auto most = std::max_element(blanks.begin(), blanks.end());
-    // A terminal wider than the PC screen fills the rows that come in past
-    // its right edge too: there they must stay in the default colours, and
-    // the PC's part of them is written afresh.
-    const bool wide = cols_ > Width;
-    const bool fill_known = *most > 0 && !wide;
-    const uint8_t fill_attr = static_cast<uint8_t>(most - blanks.begin());
 
     // A band as high as the terminal needs no region: the terminal's own
     // margins are its edges.
@@ -491,8 +478,8 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std
         at_row_ = at_col_ = 0;  // setting the region homes the cursor
     }
     Move_To(scroll.shift > 0 ? scroll.bottom : scroll.top, 0, nullptr, out);
-    if (fill_known) Set_Style(Style_Of(fill_attr, monochrome_), out);
-    if (wide) Set_Style(Cell_Style{}, out);
+    if (cols_ > Width) Set_Style(Cell_Style{}, out);
+    const bool default_fill = style_known_ && style_ == Cell_Style{};
     for (int k = 0; k < lines; ++k) out += scroll.shift > 0 ? "\n" : "\x1bM";
     if (region) {
         out += "\x1b[r";
@@ -505,8 +492,7 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std
     } else {
         std::copy_backward(row_of(scroll.top), row_of(scroll.bottom + 1 - lines), row_of(scroll.bottom + 1));
     }
-    const uint32_t fill = fill_known ? (' ' | static_cast<uint32_t>(fill_attr) << 8) : Unknown;
-    std::fill(row_of(exposed_first), row_of(exposed_first + lines), fill);
+    std::fill(row_of(exposed_first), row_of(exposed_first + lines), default_fill ? Default_Blank : Unknown);
 }
 
 // over_a_row: the row showed part of the picture, so what the notice does
@@ -561,7 +547,7 @@ void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor
         for (const Scroll& scroll : base.Scroll_Candidates(cells)) {
             Screen_Writer scrolled = base;
             std::string scrolled_out = base_out;
-            scrolled.Apply_Scroll(scroll, cells, scrolled_out);
+            scrolled.Apply_Scroll(scroll, scrolled_out);
             Screen_Writer finished = scrolled;
             std::string finished_out = scrolled_out;
             finished.Render_Changes(cells, cursor, finished_out);

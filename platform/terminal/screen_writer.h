@@ -59,10 +59,11 @@ public:
     // UTF-8 glyphs, for a terminal that does not take UTF-8: every byte
     // sent is then below 128.
     void Set_Ascii(bool on);
-    // Whether the terminal fills erased and scrolled-in cells with the
-    // current background colour (most do; GNU-style multiplexers without it
-    // fill them with the default colour). Without it, only blanks in the
-    // default colour are erased, and rows a scroll brings in are unknown.
+    // Whether the terminal fills erased cells with the current background
+    // colour (terminfo's bce). Without it, only blanks in the default colours
+    // are erased. The rows a scroll brings in are never left to the
+    // terminal's fill: terminals differ there even with bce, so a scroll
+    // runs in the default colours and the rows it brings in are drawn.
     void Set_Background_Erase(bool on);
     // The terminal's size in cells; the next frame redraws everything.
     void Set_Terminal_Size(int cols, int rows);
@@ -101,7 +102,7 @@ private:
     void Shifted_Differences(const uint8_t* cells, int first, int last, Row_Differences& differ) const;
     void Bands_For_Shift(int shift, int first, int last, const Row_Differences& differ,
                          std::vector<std::pair<int, Scroll>>& found) const;
-    void Apply_Scroll(const Scroll& scroll, const uint8_t* cells, std::string& out);
+    void Apply_Scroll(const Scroll& scroll, std::string& out);
     bool Unchanged(int index, const uint8_t* cells) const;
     bool Erasable(const Cell_Style& style) const;
     int Blank_Look(uint32_t value) const;
@@ -115,8 +116,11 @@ private:
     int Visible_Rows() const;
     int Visible_Cols() const;
 
-    // What each cell shows: character | attribute << 8, or Unknown.
+    // What each cell shows: character | attribute << 8, Unknown, or
+    // Default_Blank (a blank in the terminal's default colours, which no
+    // colour attribute is).
     static constexpr uint32_t Unknown = 0x10000;
+    static constexpr uint32_t Default_Blank = 0x20000;
     std::array<uint32_t, Width * Height> shown_{};
     bool full_ = true;
     bool background_erase_ = true;

@@ -112,47 +112,92 @@ void Shift_Rows(Frame& frame, int top, int bottom, int shift, uint8_t attr) {
     }
 }
 
+// The terminal's cells outside the PC screen (right of column 80, below
+// row 25) are blanks in the default colours.
+void Expect_Nothing_Outside_The_Screen(const vt::Model& terminal, int rows, int cols) {
+    for (int row = 0; row < rows; ++row) {
+        for (int col = row < 25 ? 80 : 0; col < cols; ++col) {
+            ASSERT_EQ(terminal.At(row, col).glyph, " ") << "row " << row << " col " << col;
+            ASSERT_EQ(terminal.At(row, col).style, Cell_Style{}) << "row " << row << " col " << col;
+        }
+    }
+}
+
+// The kinds of terminal the writer meets: what it is told (truecolor,
+// background erase) and what the terminal does with erases and scrolls.
+struct Terminal_Kind {
+    const char* what;
+    int cols, rows;
+    bool mono, truecolor;
+    bool told_bce;                      // the writer is told of background erase
+    bool erase_bg, scroll_bg;           // the terminal fills erases, scrolled-in rows with the background
+};
+
+const Terminal_Kind Terminal_Kinds[] = {
+    {"xterm: erases and scrolls fill the background", 80, 25, false, false, true, true, true},
+    {"24-bit colour", 80, 25, false, true, true, true, true},
+    {"monochrome", 80, 25, true, false, true, true, true},
+    {"no background erase at all", 80, 25, false, false, false, false, false},
+    {"erases fill the background, scrolls the default (kitty), told no bce", 80, 25, false, false, false, true, false},
+    {"erases fill the background, scrolls the default, told bce", 80, 25, false, false, true, true, false},
+    {"100 x 30, background erase", 100, 30, false, false, true, true, true},
+    {"100 x 30, scrolls fill the default", 100, 30, false, false, true, true, false},
+};
+
+// One step of random edits: now and then a band of rows moves, as a list
+// scrolls; then a few runs of changed cells, random characters (all 256,
+// including 0 and the control glyphs) or blanks, and attributes.
+void Random_Edit(std::mt19937& random, Frame& frame) {
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    if (pick(3) == 0) {
+        const int top = pick(24), bottom = top + 1 + pick(24 - top);
+        const int lines = 1 + pick(std::min(3, bottom - top));
+        Shift_Rows(frame, top, bottom, pick(2) ? lines : -lines, static_cast<uint8_t>(random()));
+    }
+    const int runs = pick(6);
+    for (int r = 0; r < runs; ++r) {
+        const int row = pick(25), col = pick(80);
+        const int length = 1 + pick(pick(4) == 0 ? 80 : 12);
+        const uint8_t attr = static_cast<uint8_t>(pick(4) == 0 ? random() : 0x1F);
+        const bool blanks = pick(3) == 0;
+        for (int c = col; c < std::min(80, col + length); ++c) {
+            frame.Set(row, c, blanks ? ' ' : static_cast<uint8_t>(random()), attr);
+        }
+    }
+}
+
+void Expect_Cursor(const Rig& rig) {
+    const bool visible = (rig.cursor.shape & Hidden) == 0;
+    ASSERT_EQ(rig.terminal.cursor_visible, visible);
+    if (visible) {
+        ASSERT_EQ(rig.terminal.cursor_row(), rig.cursor.row);
+        ASSERT_EQ(rig.terminal.cursor_col(), rig.cursor.col);
+    }
+}
+
 TEST(ScreenWriter, RandomEditsAlwaysLeaveTheTerminalShowingVideoMemory) {
-    // Colour, 24-bit colour, monochrome, and a terminal without background
-    // colour erase.
-    for (int variant = 0; variant < 4; ++variant) {
+    for (const Terminal_Kind& kind : Terminal_Kinds) {
+        SCOPED_TRACE(kind.what);
         Rig rig;
-        rig.mono = variant == 2;
-        rig.writer.Set_Truecolor(variant == 1);
-        rig.writer.Set_Background_Erase(variant != 3);
-        rig.terminal.background_erase = variant != 3;
-        std::mt19937 random(1234 + variant);
+        rig.terminal = vt::Model(kind.cols, kind.rows);
+        rig.writer.Set_Terminal_Size(kind.cols, kind.rows);
+        rig.mono = kind.mono;
+        rig.writer.Set_Truecolor(kind.truecolor);
+        rig.writer.Set_Background_Erase(kind.told_bce);
+        rig.terminal.background_erase = kind.erase_bg;
+        rig.terminal.scroll_background = kind.scroll_bg;
+        std::mt19937 random(1234);
         Frame frame;
         for (int step = 0; step < 120; ++step) {
+            Random_Edit(random, frame);
             const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-            // Now and then a band of rows moves, as a list scrolls.
-            if (pick(3) == 0) {
-                const int top = pick(24), bottom = top + 1 + pick(24 - top);
-                const int lines = 1 + pick(std::min(3, bottom - top));
-                Shift_Rows(frame, top, bottom, pick(2) ? lines : -lines, static_cast<uint8_t>(random()));
-            }
-            // A few runs of changed cells per frame, random characters (all
-            // 256, including 0 and the control glyphs) or blanks, and
-            // attributes.
-            const int runs = pick(6);
-            for (int r = 0; r < runs; ++r) {
-                const int row = pick(25), col = pick(80);
-                const int length = 1 + pick(pick(4) == 0 ? 80 : 12);
-                const uint8_t attr = static_cast<uint8_t>(pick(4) == 0 ? random() : 0x1F);
-                const bool blanks = pick(3) == 0;
-                for (int c = col; c < std::min(80, col + length); ++c) {
-                    frame.Set(row, c, blanks ? ' ' : static_cast<uint8_t>(random()), attr);
-                }
-            }
             rig.cursor = {pick(80), pick(25), static_cast<uint16_t>(pick(3) == 0 ? Hidden : 0x0607)};
             rig.Show(frame);
+            SCOPED_TRACE("step " + std::to_string(step));
             Expect_Shows(rig.terminal, frame, rig.mono);
-            const bool visible = (rig.cursor.shape & Hidden) == 0;
-            ASSERT_EQ(rig.terminal.cursor_visible, visible) << "step " << step;
-            if (visible) {
-                ASSERT_EQ(rig.terminal.cursor_row(), rig.cursor.row);
-                ASSERT_EQ(rig.terminal.cursor_col(), rig.cursor.col);
-            }
+            Expect_Nothing_Outside_The_Screen(rig.terminal, kind.rows, kind.cols);
+            Expect_Cursor(rig);
+            if (HasFatalFailure()) return;
         }
     }
 }
@@ -179,20 +224,22 @@ TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
         int shift;   // lines the list moves: up when positive
         bool bce;
         const char* scroll;      // the scroll the bytes must hold
-        std::size_t most_bytes;  // rewriting the list would cost some 600
+        std::size_t most_bytes;  // rewriting the list would cost some 1500
     };
+    // The moved rows cost nothing; each row that comes in is drawn whole
+    // (some 100 bytes, more where its blanks cannot be erased).
     const Case cases[] = {
-        {"one line up", 1, true, "\x1b[5;20r", 120},
-        {"one line down", -1, true, "\x1b[5;20r", 120},
-        {"three lines up", 3, true, "\x1b[5;20r", 260},
-        {"two lines down", -2, true, "\x1b[5;20r", 190},
-        // The row that comes in is unknown: its blanks are written too.
-        {"one line up, no background erase", 1, false, "\x1b[5;20r", 150},
+        {"one line up", 1, true, "\x1b[5;20r", 130},
+        {"one line down", -1, true, "\x1b[5;20r", 130},
+        {"three lines up", 3, true, "\x1b[5;20r", 320},
+        {"two lines down", -2, true, "\x1b[5;20r", 230},
+        {"one line up, no background erase", 1, false, "\x1b[5;20r", 160},
     };
     for (const Case& c : cases) {
         Rig rig;
         rig.writer.Set_Background_Erase(c.bce);
         rig.terminal.background_erase = c.bce;
+        rig.terminal.scroll_background = c.bce;
         rig.cursor = {2, 2, 0x0607};
         // Rows 4-19 (0-based) hold the list; rows around it stay.
         Frame before = List_Frame(10, 4, 19);
@@ -205,11 +252,10 @@ TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
         const std::string out = rig.Show(after);
         SCOPED_TRACE(c.what);
         EXPECT_NE(out.find(c.scroll), std::string::npos) << out;
-        EXPECT_NE(out.find("\x1b[r"), std::string::npos) << out;
+        const std::size_t region = out.find(c.scroll), whole = out.find("\x1b[r");
+        ASSERT_LT(region, whole) << out;
         const std::size_t rows_moved = static_cast<std::size_t>(std::abs(c.shift));
-        EXPECT_EQ(Count(out, c.shift > 0 ? "\n" : "\x1bM"), rows_moved) << out;
-        // The moved rows cost nothing; the rows that came in about a row's
-        // text each.
+        EXPECT_EQ(Count(out.substr(region, whole - region), c.shift > 0 ? "\n" : "\x1bM"), rows_moved) << out;
         EXPECT_LE(out.size(), c.most_bytes) << out;
         Expect_Shows(rig.terminal, after, false);
         EXPECT_EQ(rig.terminal.cursor_row(), 2);
@@ -217,19 +263,34 @@ TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
     }
 }
 
-TEST(ScreenWriter, TheRowAScrollBringsInHasTheBackgroundOfItsBlanks) {
-    Rig rig;
-    Frame before;
-    before.Fill(' ', 0x07);
-    for (int row = 0; row < 25; ++row) before.Text(row, 0, std::string(80, static_cast<char>('A' + row)), 0x07);
-    rig.Show(before);
-    // The whole screen moves up; the new last row is blank on red.
-    Frame after = before;
-    Shift_Rows(after, 0, 24, 1, 0x4F);
-    const std::string out = rig.Show(after);
-    EXPECT_NE(out.find("\x1b[97;41m\n"), std::string::npos) << "style set before the line feed: " << out;
-    Expect_Shows(rig.terminal, after, false);
-    EXPECT_LT(out.size(), 30u) << out;
+TEST(ScreenWriter, TheRowAScrollBringsInIsDrawnWhateverTheTerminalFillsItWith) {
+    struct Case {
+        const char* what;
+        bool told_bce, scroll_bg;
+        std::string erase;  // how the red row is drawn
+    };
+    const Case cases[] = {
+        {"scrolls fill the background", true, true, "\x1b[K"},
+        {"scrolls fill the default colours, erases the background", true, false, "\x1b[K"},
+        {"no background erase", false, false, std::string(80, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.writer.Set_Background_Erase(c.told_bce);
+        rig.terminal.background_erase = c.told_bce;
+        rig.terminal.scroll_background = c.scroll_bg;
+        Frame before;
+        for (int row = 0; row < 25; ++row) before.Text(row, 0, std::string(80, static_cast<char>('A' + row)), 0x07);
+        rig.Show(before);
+        // The whole screen moves up; the new last row is blank on red.
+        Frame after = before;
+        Shift_Rows(after, 0, 24, 1, 0x4F);
+        const std::string out = rig.Show(after);
+        Expect_Shows(rig.terminal, after, false);
+        EXPECT_NE(out.find(c.erase), std::string::npos) << out;
+        EXPECT_LT(out.size(), c.told_bce ? 30u : 110u) << out;
+    }
 }
 
 TEST(ScreenWriter, NoScrollWhereRewritingIsCheaper) {
@@ -491,16 +552,6 @@ Frame Rows_Of_Text(int first, int last) {
     return frame;
 }
 
-// The terminal's cells right of the PC screen are blanks in the default colours.
-void Expect_Nothing_Right_Of_The_Screen(const vt::Model& terminal, int rows, int cols) {
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 80; col < cols; ++col) {
-            ASSERT_EQ(terminal.At(row, col).glyph, " ") << "row " << row << " col " << col;
-            ASSERT_EQ(terminal.At(row, col).style, Cell_Style{}) << "row " << row << " col " << col;
-        }
-    }
-}
-
 TEST(ScreenWriter, AShortTerminalShowsTheBandOfRowsThatMatter) {
     struct Case {
         const char* what;
@@ -531,7 +582,7 @@ TEST(ScreenWriter, AShortTerminalShowsTheBandOfRowsThatMatter) {
         const int shown_rows = c.rows - (c.notice ? 1 : 0);
         EXPECT_EQ(rig.writer.Band_Top(), c.top);
         Expect_Shows(rig.terminal, c.frame, false, shown_rows, std::min(c.cols, 80), false, c.top);
-        Expect_Nothing_Right_Of_The_Screen(rig.terminal, c.rows, c.cols);
+        Expect_Nothing_Outside_The_Screen(rig.terminal, c.rows, c.cols);
         const std::string notice = rig.writer.Size_Notice();
         ASSERT_EQ(notice.empty(), !c.notice) << notice;
         if (c.notice) {
@@ -575,14 +626,14 @@ TEST(ScreenWriter, WhenTheBandMovesTheTerminalScrollsThePicture) {
     const Case cases[] = {
         // The whole terminal scrolls: a line feed in its last row, a
         // reverse index in its first.
-        {"a row down the screen", 80, 24, 1, 23, 1, 24, 1, "\n", 40},
-        {"a row up the screen", 80, 24, 1, 24, 0, 23, -1, "\x1bM", 40},
-        {"three rows down at 80 x 20", 80, 20, 3, 19, 3, 22, 3, "\n\n\n", 100},
+        {"a row down the screen", 80, 24, 1, 23, 1, 24, 1, "\n", 50},
+        {"a row up the screen", 80, 24, 1, 24, 0, 23, -1, "\x1bM", 50},
+        {"three rows down at 80 x 20", 80, 20, 3, 19, 3, 22, 3, "\n\n\n", 140},
         // Under the notice (the terminal is narrow), inside a region.
-        {"a row down under the notice", 60, 24, 2, 23, 2, 24, 1, "\x1b[1;23r", 70},
+        {"a row down under the notice", 60, 24, 2, 23, 2, 24, 1, "\x1b[1;23r", 80},
         // Wider than the PC screen: what comes in right of it stays in the
         // default colours.
-        {"a row down, 100 columns", 100, 24, 1, 23, 1, 24, 1, "\n", 70},
+        {"a row down, 100 columns", 100, 24, 1, 23, 1, 24, 1, "\n", 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -596,11 +647,11 @@ TEST(ScreenWriter, WhenTheBandMovesTheTerminalScrollsThePicture) {
         ASSERT_EQ(rig.writer.Band_Top(), top + c.shift);
         EXPECT_NE(out.find(c.scroll), std::string::npos) << out;
         // The rows that stay cost nothing: only the scroll and the rows that
-        // come in (some 30 bytes each) are sent.
+        // come in (some 40 bytes each) are sent.
         EXPECT_LE(out.size(), c.most_bytes) << out;
         const int shown_rows = rig.writer.Size_Notice().empty() ? c.rows : c.rows - 1;
         Expect_Shows(rig.terminal, after, false, shown_rows, std::min(c.cols, 80), false, top + c.shift);
-        Expect_Nothing_Right_Of_The_Screen(rig.terminal, c.rows, c.cols);
+        Expect_Nothing_Outside_The_Screen(rig.terminal, c.rows, c.cols);
     }
 }
 
@@ -643,7 +694,7 @@ void Expect_Band_Shown(const Rig& rig, const Frame& frame, int cols, int rows, i
         ASSERT_EQ(rig.terminal.Row_Text(rows - 1).substr(0, 11), "Terminal is");
     }
     Expect_Shows(rig.terminal, frame, false, shown_rows, 80, false, top);
-    Expect_Nothing_Right_Of_The_Screen(rig.terminal, rows, cols);
+    Expect_Nothing_Outside_The_Screen(rig.terminal, rows, cols);
     const bool visible = (rig.cursor.shape & Hidden) == 0;
     ASSERT_EQ(rig.terminal.cursor_visible, visible);
     if (visible) {

@@ -1,10 +1,12 @@
 // A tiny terminal for the tests: it understands exactly the sequences an
 // xterm-family terminal would act on in the renderer's output (cursor moves,
 // line feed and reverse index, the scroll region, erase, SGR, cursor shape
-// and visibility) and keeps the cells they leave. Erased cells and the rows
-// a scroll brings in are blanks that keep only the current background colour
-// (background colour erase), or the default colour when background_erase is
-// off, as on a multiplexer without it.
+// and visibility) and keeps the cells they leave. Erased cells are blanks
+// that keep only the current background colour (background colour erase),
+// or the default colours when background_erase is off, as on a multiplexer
+// without it; the rows a scroll brings in likewise, by scroll_background
+// (off as in kitty, whose erases keep the background and whose scrolls do
+// not).
 // Anything else it meets is recorded as a fault, so a test sees both what
 // the screen shows and whether the renderer sent something it should not.
 #pragma once
@@ -64,6 +66,7 @@ public:
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }
     bool background_erase = true;
+    bool scroll_background = true;
     bool cursor_visible = true;
     int cursor_shape = 0;  // DECSCUSR parameter last set
     std::vector<std::string> faults;
@@ -91,15 +94,17 @@ private:
     }
 
     // Moves the region's rows up (lines > 0) or down by one; the row that
-    // comes in is erased.
+    // comes in is blank.
     void Scroll_Region(int lines) {
         const auto row = [&](int r) { return cells_.begin() + r * cols_; };
+        Cell blank;
+        if (scroll_background) blank.style.bg = style_.bg;
         if (lines > 0) {
             std::copy(row(top_ + 1), row(bottom_ + 1), row(top_));
-            std::fill(row(bottom_), row(bottom_ + 1), Erased());
+            std::fill(row(bottom_), row(bottom_ + 1), blank);
         } else {
             std::copy_backward(row(top_), row(bottom_), row(bottom_ + 1));
-            std::fill(row(top_), row(top_ + 1), Erased());
+            std::fill(row(top_), row(top_ + 1), blank);
         }
     }
 
