@@ -208,6 +208,13 @@ Key_Decoder::Ms Key_Decoder::Pending_Wait() const {
 void Key_Decoder::Wait_Elapsed(Ms quiet) {
     if (pending_.empty() || quiet < Pending_Wait()) return;
     if (pending_ == "\x1b" && !in_paste_) Key(Escape_Key.plain);
+    // What began like an answer and did not go on was typed: Alt-P and
+    // whatever followed it.
+    if (expect_replies_ && pending_.starts_with("\x1bP") && !in_paste_) {
+        expect_replies_ = false;
+        Decode();
+        expect_replies_ = true;
+    }
     pending_.clear();  // an unfinished sequence never turns into typed text
 }
 
@@ -225,6 +232,13 @@ void Key_Decoder::Reset() {
     in_paste_ = false;
     paste_after_cr_ = false;
     skipping_ = false;
+}
+
+void Key_Decoder::Reply(const Terminal_Reply& reply) {
+    Input_Event event;
+    event.kind = Input_Event::Kind::Reply;
+    event.reply = reply;
+    events_.push_back(event);
 }
 
 void Key_Decoder::Key(uint16_t word) {
@@ -263,6 +277,7 @@ Key_Decoder::Step Key_Decoder::Decode_Escape(std::string_view s, std::size_t& us
     const uint8_t next = static_cast<uint8_t>(s[1]);
     if (next == '[') return Decode_Csi(s, used);
     if (next == 'O') return Decode_Ss3(s, used);
+    if (next == 'P' && expect_replies_) return Decode_Dcs(s, used);
     const uint16_t alt = (next == 0x1b || next >= 0x80) ? 0 : Alt_Word(next);
     if (alt == 0) {
         // ESC before something that is no Alt key: the Esc key, then that.
@@ -272,6 +287,40 @@ Key_Decoder::Step Key_Decoder::Decode_Escape(std::string_view s, std::size_t& us
     }
     Key(alt);
     used = 2;
+    return Step::Used;
+}
+
+// A DCS string up to its ST (ESC \\): the answer to DECRQSS of the cursor
+// style is kept, any other string dropped. What does not go on as an
+// answer would (a digit, > or ! after ESC P) is Alt-P and what was typed
+// after it.
+Key_Decoder::Step Key_Decoder::Decode_Dcs(std::string_view s, std::size_t& used) {
+    static constexpr std::size_t Max_String = 256;
+    if (s.size() < 3) return Step::Need_More;
+    if (!Is_Digit(s[2]) && s[2] != '>' && s[2] != '!') {
+        Key(Alt_Word('P'));
+        used = 2;
+        return Step::Used;
+    }
+    const std::size_t end = s.find("\x1b\\", 2);
+    if (end == std::string_view::npos) {
+        if (s.size() < Max_String) return Step::Need_More;
+        used = s.size();  // no answer is this long
+        return Step::Used;
+    }
+    used = end + 2;
+    // 1 $ r (0 $ r before xterm 331 and on the VT420) Ps SP q
+    const std::string_view body = s.substr(2, end - 2);
+    if (body.size() >= 5 && (body[0] == '0' || body[0] == '1') && body.substr(1, 2) == "$r" && body.ends_with(" q")) {
+        const std::string_view number = body.substr(3, body.size() - 5);
+        int value = 0;
+        bool digits = !number.empty() && number.size() <= 2;
+        for (char c : number) {
+            digits = digits && Is_Digit(c);
+            value = value * 10 + (c - '0');
+        }
+        if (digits) Reply({Terminal_Reply::Kind::Cursor_Style, 0, value});
+    }
     return Step::Used;
 }
 
@@ -391,8 +440,11 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
         used = i;
         return Step::Used;
     }
-    for (; i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$'; ++i) {
-        // intermediate bytes: no key of ours has any
+    // Intermediate bytes: no key of ours has any. '$' ends rxvt's keys,
+    // but is DECRQM's intermediate after '?'.
+    bool dollar = false;
+    for (; i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && (s[i] != '$' || prefix == '?'); ++i) {
+        dollar = dollar || s[i] == '$';
         prefix = prefix ? prefix : '!';
     }
     if (i >= s.size()) return Step::Need_More;
@@ -402,8 +454,19 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
         return Step::Used;
     }
     used = i + 1;
-    Csi_Key(prefix, final, params.values, params.count);
+    if (prefix == '?') {
+        Csi_Reply(final, dollar, params.values, params.count);
+    } else {
+        Csi_Key(prefix, final, params.values, params.count);
+    }
     return Step::Used;
+}
+
+// CSI ? ...: no key, but the answers to DECRQM (mode ; value $ y) and to
+// the primary device attributes (... c).
+void Key_Decoder::Csi_Reply(char final, bool dollar, const int* params, int count) {
+    if (final == 'y' && dollar && count == 2) Reply({Terminal_Reply::Kind::Mode, params[0], params[1]});
+    if (final == 'c' && !dollar) Reply({Terminal_Reply::Kind::Device_Attributes, 0, 0});
 }
 
 void Key_Decoder::Csi_Key(char prefix, char final, const int* params, int count) {

@@ -8,6 +8,13 @@
 // Esc key, anything else unfinished is dropped). A complete sequence that
 // means nothing here is dropped whole, so no stray bytes are ever typed.
 //
+// The terminal's answers to the backend's queries come in among the keys
+// and are told apart from them: DECRQSS of the cursor style (DCS 1 $ r
+// Ps SP q ST), DECRQM of a private mode (CSI ? mode ; Ps $ y) and the
+// primary device attributes (CSI ? ... c). A DCS string is taken as one
+// only while replies are expected (ESC P is Alt-P otherwise); any other
+// DCS string is dropped whole.
+//
 // Each key also says which batch it arrived with (see platform/keyboard.h):
 // the keys of one bracketed paste share a number, and so do the keys of a
 // burst, a read that brought more than Burst_Keys keys, far more than
@@ -32,12 +39,23 @@ struct Mouse_Event {
     bool operator==(const Mouse_Event&) const = default;
 };
 
+// An answer of the terminal to a query.
+struct Terminal_Reply {
+    enum class Kind : uint8_t { Cursor_Style, Mode, Device_Attributes };
+    Kind kind = Kind::Device_Attributes;
+    int mode = 0;   // Mode: the private mode asked about
+    int value = 0;  // Cursor_Style: the DECSCUSR parameter; Mode: DECRQM's
+                    // 0 unknown, 1 set, 2 reset, 3 always set, 4 always reset
+    bool operator==(const Terminal_Reply&) const = default;
+};
+
 struct Input_Event {
-    enum class Kind : uint8_t { Key, Mouse };
+    enum class Kind : uint8_t { Key, Mouse, Reply };
     Kind kind = Kind::Key;
     uint16_t key = 0;  // scan code << 8 | character
     uint32_t batch = 0;  // keys only: 0 on its own, else its paste's or burst's number
     Mouse_Event mouse;
+    Terminal_Reply reply;
 };
 
 class Key_Decoder {
@@ -78,6 +96,9 @@ public:
 
     static Ms Sequence_Delay(Ms esc_delay);
 
+    // Whether answers to queries may still come (see above).
+    void Expect_Replies(bool on) { expect_replies_ = on; }
+
 private:
     enum class Step : uint8_t { Used, Need_More };
 
@@ -86,6 +107,8 @@ private:
     Step Decode_Escape(std::string_view s, std::size_t& used);
     Step Decode_Csi(std::string_view s, std::size_t& used);
     Step Decode_Csi_Fixed(std::string_view s, std::size_t& used);
+    Step Decode_Dcs(std::string_view s, std::size_t& used);
+    void Csi_Reply(char final, bool dollar, const int* params, int count);
     Step Decode_Ss3(std::string_view s, std::size_t& used);
     Step Decode_Utf8(std::string_view s, std::size_t& used);
     Step Decode_Pasted(std::string_view s, std::size_t& used);
@@ -93,9 +116,11 @@ private:
     void Csi_Key(char prefix, char final, const int* params, int count);
     void Mouse(int code, int col, int row, bool release);
     void Key(uint16_t word);
+    void Reply(const Terminal_Reply& reply);
 
     Ms esc_delay_;
     bool vt100_keypad_ = false;
+    bool expect_replies_ = false;
     std::string pending_;
     std::deque<Input_Event> events_;
     uint8_t buttons_ = 0;

@@ -249,6 +249,65 @@ TEST(PositionReport, OnlyTheWholeReportEndsIt) {
     }
 }
 
+// ---- Answers to queries -------------------------------------------------------
+
+TEST(KeyDecoder, AnswersToQueriesAreToldFromKeys) {
+    using pc::terminal::Terminal_Reply;
+    using Kind = Terminal_Reply::Kind;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool expecting;  // replies are expected
+        std::vector<Terminal_Reply> replies;
+        std::vector<uint16_t> keys;
+    };
+    const Terminal_Reply steady_block{Kind::Cursor_Style, 0, 2};
+    const Case cases[] = {
+        {"the cursor style", "\x1bP1$r2 q\x1b\\", true, {steady_block}, {}},
+        {"the cursor style, as the VT420 says it", "\x1bP0$r4 q\x1b\\", true, {{Kind::Cursor_Style, 0, 4}}, {}},
+        {"keys around it", "a\x1bP1$r2 q\x1b\\b", true, {steady_block}, {0x1E61, 0x3062}},
+        {"a style the terminal cannot say", "\x1bP0$r\x1b\\", true, {}, {}},
+        {"another DCS string is dropped whole", "\x1bP>|XTerm(388)\x1b\\x", true, {}, {0x2D78}},
+        {"Alt-P while expecting", "\x1bPx", true, {}, {0x1900, 0x2D78}},
+        {"Alt-P, then a digit, when not expecting", "\x1bP1", false, {}, {0x1900, 0x0231}},
+        {"mode 1036 reset", "\x1b[?1036;2$y", false, {{Kind::Mode, 1036, 2}}, {}},
+        {"mode 1036 set, then a key", "\x1b[?1036;1$yq", false, {{Kind::Mode, 1036, 1}}, {0x1071}},
+        {"device attributes", "\x1b[?64;1;2;6;22c", false, {{Kind::Device_Attributes, 0, 0}}, {}},
+        {"rxvt's Shift-Insert still ends in $", "\x1b[2$", false, {}, {0x5200}},
+    };
+    for (const Case& c : cases) {
+        for (const bool byte_by_byte : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byte_by_byte ? ", byte by byte" : ""));
+            Key_Decoder decoder;
+            decoder.Expect_Replies(c.expecting);
+            if (byte_by_byte) {
+                for (char ch : c.bytes) decoder.Feed(std::string(1, ch));
+            } else {
+                decoder.Feed(c.bytes);
+            }
+            decoder.Wait_Elapsed(Ms(1000));
+            std::vector<Terminal_Reply> replies;
+            std::vector<uint16_t> keys;
+            Input_Event event;
+            while (decoder.Next(event)) {
+                if (event.kind == Input_Event::Kind::Reply) replies.push_back(event.reply);
+                if (event.kind == Input_Event::Kind::Key) keys.push_back(event.key);
+            }
+            EXPECT_EQ(replies, c.replies);
+            EXPECT_EQ(keys, c.keys);
+        }
+    }
+}
+
+TEST(KeyDecoder, AltPAloneWhileExpectingAnswersIsAltPAfterTheWait) {
+    Key_Decoder decoder;
+    decoder.Expect_Replies(true);
+    decoder.Feed("\x1bP");
+    EXPECT_TRUE(Keys_Of(decoder).empty());
+    decoder.Wait_Elapsed(decoder.Pending_Wait());
+    EXPECT_EQ(Keys_Of(decoder), std::vector<uint16_t>{0x1900});
+}
+
 // ---- Time -------------------------------------------------------------------
 
 TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyAfterTheDelay) {
