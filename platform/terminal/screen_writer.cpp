@@ -90,6 +90,12 @@ uint32_t Cell_Value(const uint8_t* cells, int index) {
 
 }  // namespace
 
+std::string Cursor_Give_Back(bool shape_sent, int reported, const std::string& reset) {
+    if (!shape_sent) return {};
+    if (reported >= 0) return "\x1b[" + std::to_string(reported) + " q";
+    return reset;
+}
+
 Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
     Cell_Style style;
     style.blink = (attribute & 0x80) != 0;
@@ -517,7 +523,10 @@ void Screen_Writer::Place_Cursor(const Cursor_View& cursor, int rows, int cols, 
                          cursor.col >= 0 && cursor.col < cols;
     if (visible) {
         const int block = Block_Cursor(cursor.shape, monochrome_) ? 1 : 0;
-        if (block != cursor_block_) out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, like the PC's
+        if (block != cursor_block_ && cursor_shapes_) {
+            out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, like the PC's
+            shape_sent_ = true;
+        }
         cursor_block_ = block;
         Move_To(cursor.row, cursor.col, nullptr, out);
     }

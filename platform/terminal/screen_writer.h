@@ -29,6 +29,12 @@ struct Cursor_View {
     uint16_t shape = 0x0607;
 };
 
+// What gives the terminal its cursor shape back at the end: nothing when
+// the writer never set one, else the shape the terminal reported at the
+// start (a DECSCUSR parameter, -1 when it did not say), else reset, the
+// terminal's way back to its default shape.
+std::string Cursor_Give_Back(bool shape_sent, int reported, const std::string& reset);
+
 // How one attribute byte looks on the terminal.
 struct Cell_Style {
     int16_t fg = -1;  // PC colour 0-15, -1 the terminal's default
@@ -65,6 +71,10 @@ public:
     // terminal's fill: terminals differ there even with bce, so a scroll
     // runs in the default colours and the rows it brings in are drawn.
     void Set_Background_Erase(bool on);
+    // Whether the terminal takes cursor shapes (DECSCUSR; on by default).
+    void Set_Cursor_Shapes(bool on) { cursor_shapes_ = on; }
+    // Whether a frame has set the cursor's shape.
+    bool Cursor_Shape_Sent() const { return shape_sent_; }
     // The terminal's size in cells; the next frame redraws everything.
     void Set_Terminal_Size(int cols, int rows);
     // Forget what the terminal shows: the next frame redraws everything.
@@ -138,6 +148,8 @@ private:
     Cell_Style style_;
     int cursor_visible_ = -1;  // -1 unknown
     int cursor_block_ = -1;
+    bool cursor_shapes_ = true;
+    bool shape_sent_ = false;
 };
 
 }  // namespace pc::terminal

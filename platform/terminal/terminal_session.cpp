@@ -42,11 +42,21 @@ constexpr const char* Enter_Screen = "\x1b[?1049h\x1b[?7l";
 // The screen is cleared before it is left: where there is no alternate
 // screen (GNU screen by default, the Linux console), the shell would write
 // over the last frame otherwise.
-constexpr const char* Leave_Screen = "\x1b[0 q\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l";
+constexpr const char* Leave_Screen = "\x1b[?25h\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l";
 constexpr const char* Enter_Keypad = "\x1b[?1h\x1b=";
 constexpr const char* Leave_Keypad = "\x1b[?1l\x1b>";
 constexpr const char* Enter_Paste = "\x1b[?2004h";
 constexpr const char* Leave_Paste = "\x1b[?2004l";
+// Alt-letter as Esc and the letter, not as an 8-bit character (xterm's
+// and mlterm's metaSendsEscape; the others send the Esc by themselves).
+constexpr const char* Enter_Alt_Escape = "\x1b[?1036h";
+constexpr const char* Leave_Alt_Escape = "\x1b[?1036l";
+// What the terminal had: mode 1036 (DECRQM) and the cursor style (DECRQSS),
+// then the device attributes, which every terminal answers, so that their
+// answer says no other is still on its way.
+constexpr const char* Ask_Alt_Escape = "\x1b[?1036$p";
+constexpr const char* Ask_Cursor_Style = "\x1bP$q q\x1b\\";
+constexpr const char* Ask_Attributes = "\x1b[c";
 constexpr const char* Enter_Mouse = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Every mouse mode a terminal may know goes off, whichever were on.
 constexpr const char* Leave_Mouse = "\x1b[?1006l\x1b[?1015l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -71,6 +81,14 @@ struct Session {
     bool press_unseen = false;  // a press was delivered and its status not read yet
     bool installed = false;
     bool halting = false;
+    // The answers to the start's queries: all in (or none to come), the
+    // cursor style reported (-1: none), and the steps whose undo they change.
+    bool answers_in = false;
+    bool drained = false;
+    int reported_cursor = -1;
+    bool shape_sent = false;
+    std::string cursor_reset = "\x1b[0 q";
+    std::size_t cursor_step = 0, alt_escape_step = 0;
     // The program dropped the rest of a burst: what arrives without a pause
     // after drain_last still belongs to it.
     bool draining = false;
@@ -96,6 +114,7 @@ void Read_Size() {
 // short while when it never does.
 void Drain_Input() {
     static constexpr char request[] = "\x1b[6n";
+    The_Session().drained = true;
     Write_All(The_Tty().fd, request, sizeof request - 1);
     const Clock::time_point limit = Clock::now() + Ms(The_Session().settings.drain_ms);
     Position_Report_Finder report;
@@ -127,6 +146,37 @@ void Push_Step(const std::string& enter, std::string leave, std::function<void()
     Prepare_Emergency_Strings();
 }
 
+// A step's way out, once what it has to undo is known.
+void Set_Leave(std::size_t step, std::string leave) {
+    Session& s = The_Session();
+    if (step >= s.steps.size() || s.steps[step].leave == leave) return;
+    s.steps[step].leave = std::move(leave);
+    Prepare_Emergency_Strings();
+}
+
+void Give_Cursor_Back_As_Known() {
+    Session& s = The_Session();
+    Set_Leave(s.cursor_step, Cursor_Give_Back(s.shape_sent, s.reported_cursor, s.cursor_reset));
+}
+
+void Take_Reply(const Terminal_Reply& reply) {
+    Session& s = The_Session();
+    switch (reply.kind) {
+        case Terminal_Reply::Kind::Cursor_Style:
+            s.reported_cursor = reply.value;
+            Give_Cursor_Back_As_Known();
+            break;
+        case Terminal_Reply::Kind::Mode:
+            // Already on (or always): nothing to put back.
+            if (reply.mode == 1036 && (reply.value == 1 || reply.value == 3)) Set_Leave(s.alt_escape_step, "");
+            break;
+        case Terminal_Reply::Kind::Device_Attributes:
+            s.answers_in = true;
+            s.decoder.Expect_Replies(false);
+            break;
+    }
+}
+
 // No echo, no line editing, no signal, flow-control or literal-next keys,
 // no CR/LF translation either way: every key reaches the program as typed.
 termios Raw(const termios& modes) {
@@ -156,6 +206,10 @@ public:
         s.frame.clear();
         s.writer.Render(Display_Memory(), (bios.mode & 0xFF) == Mode_Mono, cursor, s.frame);
         if (!s.frame.empty()) Write_All(The_Tty().fd, s.frame);
+        if (!s.shape_sent && s.writer.Cursor_Shape_Sent()) {
+            s.shape_sent = true;
+            Give_Cursor_Back_As_Known();
+        }
     }
 
     void Wait_Input(int timeout_ms) override {
@@ -312,6 +366,10 @@ private:
         bool any = false;
         Input_Event event;
         while (!s.press_unseen && s.decoder.Next(event)) {
+            if (event.kind == Input_Event::Kind::Reply) {
+                Take_Reply(event.reply);
+                continue;
+            }
             any = true;
             if (event.kind == Input_Event::Kind::Key) {
                 Push_Key(event.key, event.batch);  // a full buffer drops the key
@@ -370,6 +428,8 @@ bool Install(std::string& error) {
     s.buttons = 0;
     s.press_unseen = false;
     s.draining = false;
+    s.answers_in = s.drained = s.shape_sent = false;
+    s.reported_cursor = -1;
     s.start = s.last_input = Clock::now();
 
     if (Hold_Stderr()) {
@@ -383,8 +443,19 @@ bool Install(std::string& error) {
     tcsetattr(The_Tty().fd, TCSANOW, &The_Tty().raw_modes);
     Push_Step("", "", [] { tcsetattr(The_Tty().fd, TCSAFLUSH, &The_Tty().saved_modes); });
     Push_Step(Enter_Screen, Leave_Screen);
+    // The cursor's shape goes back once the frames have set one.
+    s.cursor_step = s.steps.size();
+    Push_Step("", "");
     Push_Step(Enter_Keypad, Leave_Keypad);
     Push_Step(Enter_Paste, Leave_Paste);
+    // Answers still on their way at the end are read, not left to the shell.
+    Write_All(The_Tty().fd, std::string(Ask_Alt_Escape) + Ask_Cursor_Style + Ask_Attributes);
+    s.decoder.Expect_Replies(true);
+    Push_Step("", "", [] {
+        if (!The_Session().answers_in && !The_Session().drained) Drain_Input();
+    });
+    s.alt_escape_step = s.steps.size();
+    Push_Step(Enter_Alt_Escape, Leave_Alt_Escape);
     if (s.settings.mouse) Push_Step(Enter_Mouse, Leave_Mouse, Drain_Input);
     Install_Signals();
     Read_Size();

@@ -5,7 +5,8 @@ SIGQUIT, a crash, any other signal that would end it) gives the terminal
 back as it was: the same `stty -g` before and after, alternate screen left,
 cursor visible, mouse, paste and keypad modes off. Stopped and continued,
 it takes the terminal again; ignored signals stay ignored; a late answer to
-the position request at the end is not left for the shell. Also: no
+the position request at the end is not left for the shell; mode 1036 and the
+cursor shape go back to what the terminal reported at the start. Also: no
 terminal, or TERM=dumb, is a clear refusal."""
 import os
 import pty
@@ -210,6 +211,46 @@ def test_ways_out(demo, workdir):
             check(line > s.output.rfind(b"\x1b[?1049l"), "standard error held until the screen is left")
 
 
+# The terminal's answers to the queries at the start, by what it reports:
+# the cursor style (DECRQSS), mode 1036 (DECRQM), and the device attributes.
+Answers = {"steady underline, 1036 reset": b"\x1bP1$r4 q\x1b\\\x1b[?1036;2$y\x1b[?64;1;22c",
+           "1036 set": b"\x1b[?1036;1$y\x1b[?64;1;22c",
+           "nothing": b""}
+
+
+def test_modes_given_back_as_the_terminal_had_them(demo, workdir):
+    # Alt keys come as Esc and the letter while the program runs; at the end
+    # mode 1036 and the cursor shape are what the terminal reported, or,
+    # where it said nothing, mode 1036 off and the terminal's own default
+    # shape. The answers are no keys.
+    reset = b"\x1b[0 q"
+    for label, answer in Answers.items():
+        case_dir = tempfile.mkdtemp(dir=workdir)
+        s = Session(demo, case_dir)
+        if not s.started():
+            check(False, f"{label}: pcdemo did not start")
+            continue
+        setup = s.output[:s.output.find(b"pcdemo:")]
+        check(b"\x1bP$q q\x1b\\" in setup and b"\x1b[?1036$p" in setup and b"\x1b[c" in setup,
+              f"{label}: the queries are asked at the start")
+        check(b"\x1b[?1036h" in setup, f"{label}: Alt keys asked for as Esc and the letter")
+        s.send(answer)
+        s.settle(0.2)
+        s.send(b"q")
+        s.finish()
+        check_given_back(s, label, 0)
+        tail = s.output[s.output.rfind(b"\x1b[?1049h"):]
+        end = tail[max(tail.rfind(b"\x1b[1 q"), tail.rfind(b"\x1b[3 q")) + 1:]
+        check(tail.count(b"\x1b[3 q") + tail.count(b"\x1b[1 q") > 0, f"{label}: pcdemo set a cursor shape")
+        if b"\x1bP1$r4 q" in answer:
+            check(b"\x1b[4 q" in end and reset not in end, f"{label}: the reported cursor shape is given back: {end!r}")
+        else:
+            check(reset in end, f"{label}: the terminal's default cursor shape is given back: {end!r}")
+        wanted_off = b"1036;1$y" not in answer
+        check((b"\x1b[?1036l" in end) == wanted_off, f"{label}: mode 1036 {'put back off' if wanted_off else 'left on'}")
+        check("pcdemo: 1 keys" in s.file("out"), f"{label}: the answers were taken for keys: {s.file('out')!r}")
+
+
 def test_refusals(demo):
     # No controlling terminal at all.
     result = subprocess.run([demo], stdin=subprocess.DEVNULL, capture_output=True, start_new_session=True,
@@ -262,6 +303,7 @@ CASES = {
     "late_position_reply": in_scratch_folder(test_late_position_reply_over_ssh),
     "ignored_signal": in_scratch_folder(test_ignored_signal_stays_ignored),
     "ways_out": in_scratch_folder(test_ways_out),
+    "modes_given_back": in_scratch_folder(test_modes_given_back_as_the_terminal_had_them),
     "refusals": lambda: test_refusals(find_program("tools/pcdemo")),
 }
 

@@ -545,6 +545,34 @@ TEST(ScreenWriter, CursorShapeAndVisibilityFollowTheBiosCursor) {
     EXPECT_EQ(rig.Show(frame), "\x1b[C");
 }
 
+TEST(ScreenWriter, TheCursorShapeIsSentOnlyWhereTheTerminalTakesItAndGivenBackAsItWas) {
+    for (const bool shapes : {true, false}) {
+        Rig rig;
+        rig.writer.Set_Cursor_Shapes(shapes);
+        rig.cursor = {40, 12, Hidden};
+        Frame frame;
+        rig.Show(frame);
+        EXPECT_FALSE(rig.writer.Cursor_Shape_Sent()) << "a hidden cursor has no shape";
+        rig.cursor.shape = 0x0607;
+        const std::string out = rig.Show(frame);
+        EXPECT_EQ(out.find(" q") != std::string::npos, shapes) << out;
+        EXPECT_EQ(rig.writer.Cursor_Shape_Sent(), shapes);
+        EXPECT_TRUE(rig.terminal.cursor_visible);
+    }
+    struct Case {
+        bool sent;
+        int reported;
+        const char* given_back;
+    };
+    const Case cases[] = {
+        {false, 4, ""}, {false, -1, ""}, {true, 2, "\x1b[2 q"}, {true, 0, "\x1b[0 q"}, {true, -1, "\x1b[2 q reset"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::terminal::Cursor_Give_Back(c.sent, c.reported, "\x1b[2 q reset"), c.given_back)
+            << c.sent << " " << c.reported;
+    }
+}
+
 // A frame whose rows first to last hold text (each its own) on blank rows.
 Frame Rows_Of_Text(int first, int last) {
     Frame frame;
