@@ -135,6 +135,22 @@ void Screen_Writer::Set_Truecolor(bool on) {
 
 void Screen_Writer::Set_Background_Erase(bool on) { background_erase_ = on; }
 
+void Screen_Writer::Set_Colours(int colours) {
+    if (colours_ != colours) Invalidate();
+    colours_ = colours;
+}
+
+// The style as SGR carries it: an invisible cell is drawn as a blank in
+// the plain style, and with 8 colours a bright foreground is bold.
+Cell_Style Screen_Writer::Wire_Style(const Cell_Style& wanted) const {
+    Cell_Style style = Sgr_Part(wanted);
+    if (colours_ < 16 && !truecolor_ && style.fg >= 8) {
+        style.fg = static_cast<int16_t>(style.fg - 8);
+        style.bold = true;
+    }
+    return style;
+}
+
 void Screen_Writer::Set_Terminal_Size(int cols, int rows) {
     cols_ = cols > 0 ? cols : Width;
     rows_ = rows > 0 ? rows : Height;
@@ -166,7 +182,7 @@ std::string Screen_Writer::Size_Notice() const {
 }
 
 void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
-    const Cell_Style style = Sgr_Part(wanted);
+    const Cell_Style style = Wire_Style(wanted);
     if (style_known_ && style == style_) return;
     std::string params;
     const auto add = [&](const char* p) {
@@ -255,7 +271,7 @@ std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, s
         if (again.size() >= limit) return {};
         const uint8_t* cell = cells + (row * Width + c) * 2;
         const Cell_Style style = Style_Of(cell[1], monochrome_);
-        if (!(Sgr_Part(style) == style_)) return {};
+        if (!(Wire_Style(style) == style_)) return {};
         again += style.invisible ? " " : glyphs_[cell[0]];
     }
     return again.size() < limit ? again : std::string();

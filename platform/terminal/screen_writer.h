@@ -75,6 +75,9 @@ public:
     void Set_Cursor_Shapes(bool on) { cursor_shapes_ = on; }
     // Whether a frame has set the cursor's shape.
     bool Cursor_Shape_Sent() const { return shape_sent_; }
+    // The terminal's colours: with fewer than 16 the bright foregrounds
+    // are the dark ones in bold.
+    void Set_Colours(int colours);
     // The terminal's size in cells; the next frame redraws everything.
     void Set_Terminal_Size(int cols, int rows);
     // Forget what the terminal shows: the next frame redraws everything.
@@ -119,6 +122,7 @@ private:
     void Move_To(int row, int col, const uint8_t* cells, std::string& out);
     std::string Shortest_Move(int row, int col) const;
     std::string Cells_Again(int row, int col, const uint8_t* cells, std::size_t limit) const;
+    Cell_Style Wire_Style(const Cell_Style& style) const;
     void Set_Style(const Cell_Style& style, std::string& out);
     void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
     void Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out);
@@ -135,6 +139,7 @@ private:
     bool full_ = true;
     bool background_erase_ = true;
     bool truecolor_ = false;
+    int colours_ = 16;
     // The text of each code page 437 byte: UTF-8 or the ASCII stand-ins.
     const char* const* glyphs_;
     bool monochrome_ = false;

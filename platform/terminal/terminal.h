@@ -2,8 +2,10 @@
 //
 // Install opens /dev/tty (standard output and error stay free for the
 // program), switches it to raw mode, the alternate screen, autowrap off,
-// keypad application mode, bracketed paste and (unless switched off, see
-// below) SGR mouse reporting with any-motion tracking, and becomes the PC's
+// keypad application mode, bracketed paste, Alt keys as Esc and the letter
+// (mode 1036) and (unless switched off, see below) SGR mouse reporting with
+// any-motion tracking, asks the terminal for mode 1036 and its cursor
+// style so as to give them back as they were, and becomes the PC's
 // backend.
 // Every step is undone, newest first, on every way out:
 //   - normal end and run-time error: Install puts Restore on the exit chain,
@@ -35,8 +37,12 @@
 // the terminal's answer to a position request is awaited for up to 100 ms
 // (500 ms over ssh), so that late input is not left for the shell;
 // KORA_NO_MOUSE=1 leaves the mouse off, KORA_NO_MOUSE=0 switches it on
-// where it would be off; TERM=screen* outside tmux (GNU screen) means erased
-// cells take the default colour, not the current background, and no mouse
+// where it would be off; TERM's terminfo entry says whether erased cells
+// take the current background (bce), whether the terminal repeats a
+// character (rep) and scrolls by a count (indn, rin), how many colours it
+// has (none: mode 7; 8: bright foregrounds in bold) and whether it takes
+// cursor shapes (Ss, and Se to give its own back); without an entry it is
+// taken for an xterm. TERM=screen* outside tmux (GNU screen) means no mouse
 // (GNU screen holds a lone Esc back while mouse reporting is on). A
 // locale whose character set (LC_ALL, LC_CTYPE, LANG) is not UTF-8 gets
 // plain ASCII stand-ins for the PC's characters; KORA_ASCII=1 asks for them

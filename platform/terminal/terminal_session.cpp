@@ -25,6 +25,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_io.h"
 #include "platform/video.h"
@@ -417,10 +418,14 @@ bool Install(std::string& error) {
     s.settings = Read_Settings([](const char* name) { return std::getenv(name); }, Locale_Codeset());
     s.decoder = Key_Decoder(Ms(s.settings.esc_delay_ms));
     s.decoder.Set_Vt100_Keypad(s.settings.vt100_keypad);
+    const Capabilities caps = Read_Capabilities(std::getenv("TERM"), The_Tty().fd);
     s.writer = Screen_Writer();
     s.writer.Set_Truecolor(s.settings.truecolor);
     s.writer.Set_Ascii(s.settings.ascii);
-    s.writer.Set_Background_Erase(s.settings.background_erase);
+    s.writer.Set_Background_Erase(s.settings.background_erase && caps.background_erase);
+    s.writer.Set_Colours(caps.colours);
+    s.writer.Set_Cursor_Shapes(caps.cursor_shapes);
+    s.cursor_reset = caps.cursor_reset;
     s.steps.clear();
     Clear_Reenter();
     Signals_Seen.pending_signal = 0;
@@ -449,7 +454,7 @@ bool Install(std::string& error) {
     Push_Step(Enter_Keypad, Leave_Keypad);
     Push_Step(Enter_Paste, Leave_Paste);
     // Answers still on their way at the end are read, not left to the shell.
-    Write_All(The_Tty().fd, std::string(Ask_Alt_Escape) + Ask_Cursor_Style + Ask_Attributes);
+    Write_All(The_Tty().fd, std::string(Ask_Alt_Escape) + (caps.cursor_shapes ? Ask_Cursor_Style : "") + Ask_Attributes);
     s.decoder.Expect_Replies(true);
     Push_Step("", "", [] {
         if (!The_Session().answers_in && !The_Session().drained) Drain_Input();
@@ -461,7 +466,8 @@ bool Install(std::string& error) {
     Read_Size();
 
     Set_Mouse_Installed(s.settings.mouse);
-    if (s.settings.monochrome) Set_Video_Mode(Mode_Mono);
+    // A terminal without colours shows the PC's monochrome mode.
+    if (s.settings.monochrome || (caps.entry && caps.colours < 8 && !s.settings.truecolor)) Set_Video_Mode(Mode_Mono);
     Set_Backend(&backend);
     s.installed = true;
     Signals_Seen.holding_terminal = 1;

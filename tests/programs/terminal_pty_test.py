@@ -10,6 +10,7 @@ cursor shape go back to what the terminal reported at the start. Also: no
 terminal, or TERM=dumb, is a clear refusal."""
 import os
 import pty
+import re
 import signal
 import subprocess
 import sys
@@ -29,7 +30,8 @@ class Session(Pty_Session):
         script = (f"ulimit -c 0; {before}stty -g > before; "
                   f"'{demo}' > out {'2> err' if stderr_to_file else ''} & "
                   f"echo $! > pid; wait $!; echo $? > rc; {after}stty -g > after")
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", **(env_extra or {}))
+        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+        env.update(env_extra or {})
         for name in ("NO_COLOR", "KORA_NO_MOUSE", "SSH_CONNECTION", "SSH_TTY"):
             if name not in (env_extra or {}):
                 env.pop(name, None)
@@ -223,7 +225,7 @@ def test_modes_given_back_as_the_terminal_had_them(demo, workdir):
     # mode 1036 and the cursor shape are what the terminal reported, or,
     # where it said nothing, mode 1036 off and the terminal's own default
     # shape. The answers are no keys.
-    reset = b"\x1b[0 q"
+    reset = subprocess.run(["tput", "-T", "xterm-256color", "Se"], capture_output=True).stdout or b"\x1b[0 q"
     for label, answer in Answers.items():
         case_dir = tempfile.mkdtemp(dir=workdir)
         s = Session(demo, case_dir)
@@ -249,6 +251,18 @@ def test_modes_given_back_as_the_terminal_had_them(demo, workdir):
         wanted_off = b"1036;1$y" not in answer
         check((b"\x1b[?1036l" in end) == wanted_off, f"{label}: mode 1036 {'put back off' if wanted_off else 'left on'}")
         check("pcdemo: 1 keys" in s.file("out"), f"{label}: the answers were taken for keys: {s.file('out')!r}")
+
+
+def test_no_cursor_shapes_where_the_entry_has_none(demo, workdir):
+    # xterm-r6's entry has no Ss: no shape is asked for, set or given back.
+    s = Session(demo, workdir, env_extra={"TERM": "xterm-r6"})
+    if not s.started():
+        check(False, "xterm-r6: pcdemo did not start")
+        return
+    s.send(b"q")
+    s.finish()
+    check_given_back(s, "xterm-r6", 0)
+    check(re.search(rb"\x1b\[[0-9]* q|\x1bP\$q", s.output) is None, "xterm-r6: a cursor shape was sent or asked for")
 
 
 def test_refusals(demo):
@@ -304,6 +318,7 @@ CASES = {
     "ignored_signal": in_scratch_folder(test_ignored_signal_stays_ignored),
     "ways_out": in_scratch_folder(test_ways_out),
     "modes_given_back": in_scratch_folder(test_modes_given_back_as_the_terminal_had_them),
+    "no_cursor_shapes": in_scratch_folder(test_no_cursor_shapes_where_the_entry_has_none),
     "refusals": lambda: test_refusals(find_program("tools/pcdemo")),
 }
 

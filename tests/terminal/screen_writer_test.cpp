@@ -468,6 +468,28 @@ std::vector<std::vector<int>> Sgr_Params(const std::string& out) {
     return all;
 }
 
+TEST(ScreenWriter, WithEightColoursTheBrightForegroundsAreBold) {
+    Rig rig;
+    rig.writer.Set_Colours(8);
+    Frame frame;
+    frame.Text(0, 0, "bright", 0x1F);
+    frame.Text(0, 6, "dark", 0x17);
+    frame.Text(0, 10, "yellow", 0x4E);
+    const std::string out = rig.Show(frame);
+    for (const std::vector<int>& params : Sgr_Params(out)) {
+        for (int p : params) EXPECT_FALSE(p >= 90 && p <= 107) << "a bright colour of its own in " << out;
+    }
+    const auto expect = [&](int col, int16_t fg, int16_t bg, bool bold) {
+        const Cell_Style& shown = rig.terminal.At(0, col).style;
+        EXPECT_EQ(shown.fg, fg) << col;
+        EXPECT_EQ(shown.bg, bg) << col;
+        EXPECT_EQ(shown.bold, bold) << col;
+    };
+    expect(0, 7, 1, true);
+    expect(6, 7, 1, false);
+    expect(10, 6, 4, true);
+}
+
 TEST(ScreenWriter, MonochromeAttributesAsTheMonochromeAdapterShowsThem) {
     struct Case {
         uint8_t attr;
