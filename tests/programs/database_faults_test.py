@@ -88,8 +88,8 @@ def ended_by(sig):
 
 def tiny_file_system(folder):
     """A tmpfs with room for what folder holds and little more, when this
-    test may mount one (as root); None otherwise."""
-    if os.geteuid() != 0:
+    test may mount one (as root, with mount installed); None otherwise."""
+    if os.geteuid() != 0 or shutil.which("mount") is None:
         return None
     tiny = folder + "-tiny"
     os.makedirs(tiny)
