@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     // A transcript nobody reads any more (koramake DB | head) is dropped;
     // the compile goes on to the end instead of dying half-way.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit (ulimit -f) is a full disk to the compile: a write
+    // past it fails and ends the run with its report, the old database kept.
+    std::signal(SIGXFSZ, SIG_IGN);
     pc::Stream_Console transcript(STDOUT_FILENO);
     pc::Set_Console(&transcript);
     auto& state = compiler::State();

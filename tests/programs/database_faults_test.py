@@ -102,24 +102,32 @@ def tiny_file_system(folder):
     return tiny
 
 
-def full_file_system(koramake, workdir):
-    folder, before = sample_folder(workdir, koramake)
-    tiny = tiny_file_system(folder)
-    if tiny:
-        try:
-            run = subprocess.run([koramake, "SAMPLE"], cwd=tiny, capture_output=True, timeout=60)
-            label, after, left = "full tmpfs", database(tiny), temporaries(tiny)
-        finally:
-            subprocess.run(["umount", tiny], capture_output=True)
-    else:
-        # A file size limit instead: a write past it fails as on a full disk.
-        run = subprocess.run(["sh", "-c", f"ulimit -f 1024; exec '{koramake}' SAMPLE"], cwd=folder,
-                             capture_output=True, timeout=60)
-        label, after, left = "file size limit", database(folder), temporaries(folder)
+def check_full_disk(label, run, after, before, left):
     check(run.returncode == 101 and b"Runtime error 101: disk write error" in run.stderr,
           f"{label}: exit {run.returncode}, {run.stderr!r}")
     check(after == before, f"{label}: the old database changed")
     check(not left, f"{label}: temporary files left: {left}")
+
+
+def full_file_system(koramake, workdir):
+    folder, before = sample_folder(workdir, koramake)
+    tiny = tiny_file_system(folder)
+    if tiny is None:
+        print("no tmpfs can be mounted here (needs root and mount); skipping")
+        sys.exit(SKIP)
+    try:
+        run = subprocess.run([koramake, "SAMPLE"], cwd=tiny, capture_output=True, timeout=60)
+        check_full_disk("full tmpfs", run, database(tiny), before, temporaries(tiny))
+    finally:
+        subprocess.run(["umount", tiny], capture_output=True)
+
+
+def file_size_limit(koramake, workdir):
+    """A write past a file size limit fails as on a full disk."""
+    folder, before = sample_folder(workdir, koramake)
+    run = subprocess.run(["sh", "-c", f"ulimit -f 1024; exec '{koramake}' SAMPLE"], cwd=folder,
+                         capture_output=True, timeout=60)
+    check_full_disk("file size limit", run, database(folder), before, temporaries(folder))
 
 
 def two_at_once(koramake, workdir):
@@ -206,7 +214,8 @@ def in_scratch_folder(case):
 
 CASES = {sig.name: in_scratch_folder(ended_by(sig))
          for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL)}
-CASES.update(full_file_system=in_scratch_folder(full_file_system), two_at_once=in_scratch_folder(two_at_once),
+CASES.update(full_file_system=in_scratch_folder(full_file_system),
+             file_size_limit=in_scratch_folder(file_size_limit), two_at_once=in_scratch_folder(two_at_once),
              unwritable_index=in_scratch_folder(unwritable_index), special_files=in_scratch_folder(special_files))
 
 if __name__ == "__main__":
