@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,27 +182,38 @@ std::string Screen_Writer::Size_Notice() const {
     return wordings[2].substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
 }
 
-void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
-    const Cell_Style style = Wire_Style(wanted);
-    if (style_known_ && style == style_) return;
+// The SGR parameters that turn style was into style now.
+std::string Screen_Writer::Sgr_Change(const Cell_Style& was, const Cell_Style& now) const {
     std::string params;
     const auto add = [&](const char* p) {
         if (!params.empty()) params += ';';
         params += p;
     };
-    const Cell_Style was = style_known_ ? style_ : Cell_Style{};
-    if (!style_known_) add("0");
-    if (style.bold != was.bold) add(style.bold ? "1" : "22");
-    if (style.underline != was.underline) add(style.underline ? "4" : "24");
-    if (style.blink != was.blink) add(style.blink ? "5" : "25");
-    if (style.reverse != was.reverse) add(style.reverse ? "7" : "27");
-    if (style.fg != was.fg) {
+    if (now.bold != was.bold) add(now.bold ? "1" : "22");
+    if (now.underline != was.underline) add(now.underline ? "4" : "24");
+    if (now.blink != was.blink) add(now.blink ? "5" : "25");
+    if (now.reverse != was.reverse) add(now.reverse ? "7" : "27");
+    if (now.fg != was.fg) {
         if (!params.empty()) params += ';';
-        Append_Colour(params, style.fg, false, truecolor_);
+        Append_Colour(params, now.fg, false, truecolor_);
     }
-    if (style.bg != was.bg) {
+    if (now.bg != was.bg) {
         if (!params.empty()) params += ';';
-        Append_Colour(params, style.bg, true, truecolor_);
+        Append_Colour(params, now.bg, true, truecolor_);
+    }
+    return params;
+}
+
+// The shorter of a change from the current style and a reset followed by
+// the style (the only way from an unknown one).
+void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
+    const Cell_Style style = Wire_Style(wanted);
+    if (style_known_ && style == style_) return;
+    const std::string from_plain = Sgr_Change(Cell_Style{}, style);
+    std::string params = from_plain.empty() ? std::string() : "0;" + from_plain;
+    if (style_known_) {
+        std::string change = Sgr_Change(style_, style);
+        if (change.size() < params.size() || (change.size() == params.size() && !params.empty())) params = std::move(change);
     }
     out += "\x1b[";
     out += params;
@@ -210,12 +222,24 @@ void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
     style_known_ = true;
 }
 
+// What a blank of style wanted is drawn in: only what shows on a blank
+// (the background, reverse, underline) must be the blank's, so the rest of
+// the current style stays.
+Cell_Style Screen_Writer::Blank_Style(const Cell_Style& wanted) const {
+    Cell_Style style = style_known_ ? style_ : Cell_Style{};
+    style.bg = wanted.bg;
+    style.reverse = wanted.reverse;
+    style.underline = wanted.underline;
+    style.invisible = false;
+    return style;
+}
+
 void Screen_Writer::Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out) {
     out += style.invisible ? " " : glyphs_[ch];
     ++at_col_;
-    // Where the cursor stays after the terminal's last column differs from
-    // terminal to terminal: treat it as unknown.
-    if (at_col_ >= cols_) at_row_ = at_col_ = -1;
+    // After the terminal's last column the cursor stays in its row (autowrap
+    // is off), but where in it differs from terminal to terminal.
+    if (at_col_ >= cols_) at_col_ = -1;
 }
 
 namespace {
@@ -234,14 +258,15 @@ std::vector<std::string> Vertical_Steps(int down) {
     return steps;
 }
 
-// The ways to go from column from to column to (carriage return, CHA, CUF, CUB).
+// The ways to go from column from (-1: unknown) to column to (carriage
+// return, CHA, CUF, CUB).
 std::vector<std::string> Horizontal_Steps(int from, int to) {
     std::vector<std::string> steps;
     if (to == from) steps.emplace_back();
     if (to == 0) steps.emplace_back("\r");
     steps.push_back("\x1b[" + std::to_string(to + 1) + "G");
-    if (to > from) steps.push_back(Csi_Count(to - from, 'C'));
-    if (to < from) steps.push_back(Csi_Count(from - to, 'D'));
+    if (from >= 0 && to > from) steps.push_back(Csi_Count(to - from, 'C'));
+    if (from >= 0 && to < from) steps.push_back(Csi_Count(from - to, 'D'));
     return steps;
 }
 
@@ -263,29 +288,37 @@ std::string Screen_Writer::Shortest_Move(int row, int col) const {
 }
 
 // The unchanged cells from the cursor up to col of its row, written again
-// in the current style, when that is shorter than limit bytes; empty
-// when it is not (or a cell needs another style).
-std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, std::size_t limit) const {
+// in the style in (as SGR carries it), when that is shorter than limit
+// bytes; empty when it is not (or a cell does not look the same in it).
+std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, const Cell_Style& in,
+                                       std::size_t limit) const {
     std::string again;
     for (int c = at_col_; c < col; ++c) {
         if (again.size() >= limit) return {};
         const uint8_t* cell = cells + (row * Width + c) * 2;
         const Cell_Style style = Style_Of(cell[1], monochrome_);
-        if (!(Wire_Style(style) == style_)) return {};
-        again += style.invisible ? " " : glyphs_[cell[0]];
+        const bool blank = Blank_Look(Cell_Value(cells, row * Width + c)) >= 0;
+        const bool looks_so = blank && style.bg == in.bg && style.reverse == in.reverse && style.underline == in.underline;
+        if (!(Wire_Style(style) == in) && !looks_so) return {};
+        again += blank ? " " : glyphs_[cell[0]];
     }
     return again.size() < limit ? again : std::string();
 }
 
 // The shortest way from where the terminal cursor is to (row, col), both
 // 0-based: a move, or writing the cells in between again when they are
-// unchanged and in the current style. The scroll region is the whole
+// unchanged and look the same in the current style, or in next, the style
+// the write after the move sets anyway. The scroll region is the whole
 // screen here, so a line feed above the last row never scrolls.
-void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out) {
+void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out, const Cell_Style* next) {
     if (row == at_row_ && col == at_col_) return;
     const std::string move = Shortest_Move(row, col);
-    if (cells != nullptr && at_row_ >= 0 && row == at_row_ && col > at_col_ && style_known_) {
-        const std::string again = Cells_Again(row, col, cells, move.size());
+    if (cells != nullptr && at_row_ >= 0 && at_col_ >= 0 && row == at_row_ && col > at_col_) {
+        std::string again = style_known_ ? Cells_Again(row, col, cells, style_, move.size()) : std::string();
+        if (again.empty() && next != nullptr) {
+            again = Cells_Again(row, col, cells, Wire_Style(*next), move.size());
+            if (!again.empty()) Set_Style(*next, out);
+        }
         if (!again.empty()) {
             out += again;
             at_col_ = col;
@@ -348,14 +381,23 @@ int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::
     const std::size_t erase_cost = count.size() + 3 + (more_changes ? count.size() + 3 : 0);
     // EL clears to the terminal's edge: only where that is the PC screen's.
     const bool to_edge = end == cols && cols_ <= Width;
-    Move_To(row, col, cells, out);
-    Set_Style(style, out);
+    const Cell_Style blank_style = Blank_Style(style);
+    Move_To(row, col, cells, out, &blank_style);
+    Set_Style(Blank_Style(style), out);
     int covered = last_changed + 1;
-    if (to_edge && 3 < std::min<std::size_t>(static_cast<std::size_t>(span), erase_cost)) {
+    // A blank and a repeat of it leave the cursor after the run, as spaces do.
+    const std::size_t repeat_cost = repeat_ && span > 1 ? 1 + Csi_Count(span - 1, 'b').size() : SIZE_MAX;
+    const std::size_t write_cost = std::min<std::size_t>(static_cast<std::size_t>(span), repeat_cost);
+    if (to_edge && 3 < std::min(write_cost, erase_cost)) {
         out += "\x1b[K";
         covered = cols;
-    } else if (erase_cost < static_cast<std::size_t>(span)) {
+    } else if (erase_cost < write_cost) {
         out += "\x1b[" + count + "X";
+    } else if (repeat_cost < static_cast<std::size_t>(span)) {
+        Put_Glyph(' ', style, out);
+        out += Csi_Count(span - 1, 'b');
+        at_col_ += span - 1;
+        if (at_col_ >= cols_) at_col_ = -1;
     } else {
         for (int c = col; c < covered; ++c) Put_Glyph(' ', style, out);
     }
@@ -363,7 +405,32 @@ int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::
     return covered;
 }
 
-void Screen_Writer::Diff_Row(int row, const uint8_t* cells, std::string& out) {
+// The cell at col was just written: the cells after it that are the
+// same go out as a repeat of it (REP) where that is shorter than writing
+// them. Returns the first column after what was written.
+int Screen_Writer::Repeat_Run(int row, int col, const uint8_t* cells, std::string& out) {
+    if (!repeat_ || at_col_ < 0) return col + 1;
+    const int first = row * Width;
+    const uint32_t value = Cell_Value(cells, first + col);
+    int end = col + 1;
+    while (end < Visible_Cols() && Cell_Value(cells, first + end) == value) ++end;
+    while (end > col + 1 && Unchanged(first + end - 1, cells)) --end;
+    const int count = end - col - 1;
+    if (count < 1) return col + 1;
+    const std::string repeat = Csi_Count(count, 'b');
+    const bool blank = Blank_Look(value) >= 0;
+    const std::size_t glyph = std::strlen(blank ? " " : glyphs_[value & 0xFF]);
+    if (repeat.size() >= static_cast<std::size_t>(count) * glyph) return col + 1;
+    out += repeat;
+    std::fill_n(shown_.begin() + first + col + 1, count, value);
+    at_col_ += count;
+    if (at_col_ >= cols_) at_col_ = -1;
+    return end;
+}
+
+// The row's changed cells, left to right: runs of blanks erased where that
+// is shorter, the rest written (repeated where that is shorter).
+void Screen_Writer::Draw_Row(int row, const uint8_t* cells, std::string& out) {
     const int cols = Visible_Cols();
     for (int col = 0; col < cols;) {
         const int index = row * Width + col;
@@ -377,18 +444,89 @@ void Screen_Writer::Diff_Row(int row, const uint8_t* cells, std::string& out) {
             continue;
         }
         shown_[static_cast<std::size_t>(index)] = Cell_Value(cells, index);
-        Move_To(row, col, cells, out);
         const uint8_t* cell = cells + index * 2;
         const Cell_Style style = Style_Of(cell[1], monochrome_);
-        Set_Style(style, out);
-        Put_Glyph(cell[0], style, out);
-        ++col;
+        const bool blank = Blank_Look(Cell_Value(cells, index)) >= 0;
+        const Cell_Style wanted = blank ? Blank_Style(style) : style;
+        Move_To(row, col, cells, out, &wanted);
+        Set_Style(blank ? Blank_Style(style) : style, out);
+        Put_Glyph(blank ? ' ' : cell[0], style, out);
+        col = Repeat_Run(row, col, cells, out);
     }
+}
+
+// The blank a row that changed much might be erased to first (EL in the
+// colour most of its erasable blanks have), or Unknown when that cannot
+// pay or would colour columns past the PC screen.
+uint32_t Screen_Writer::Row_Fill(int row, const uint8_t* cells) const {
+    if (cols_ > Width) return Unknown;
+    const int first = row * Width;
+    std::array<int, 256> blanks{};
+    int changed = 0;
+    for (int c = 0; c < Visible_Cols(); ++c) {
+        const uint32_t value = Cell_Value(cells, first + c);
+        if (!Unchanged(first + c, cells)) ++changed;
+        if (Blank_Look(value) >= 0 && Erasable(Style_Of(static_cast<uint8_t>(value >> 8), monochrome_))) {
+            ++blanks[value >> 8];
+        }
+    }
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    if (changed < 8 || *most < 8) return Unknown;
+    return ' ' | static_cast<uint32_t>(most - blanks.begin()) << 8;
+}
+
+// A row is drawn as it is, or erased whole first where that is shorter.
+void Screen_Writer::Diff_Row(int row, const uint8_t* cells, std::string& out) {
+    const uint32_t fill = Row_Fill(row, cells);
+    if (fill == Unknown) {
+        Draw_Row(row, cells, out);
+        return;
+    }
+    const auto first = shown_.begin() + row * Width;
+    const Row_State before{at_row_, at_col_, style_known_, style_};
+    std::array<uint32_t, Width> shown_before{};
+    std::copy_n(first, Width, shown_before.begin());
+    std::string plain;
+    Draw_Row(row, cells, plain);
+    const Row_State after_plain{at_row_, at_col_, style_known_, style_};
+    std::array<uint32_t, Width> shown_plain{};
+    std::copy_n(first, Width, shown_plain.begin());
+
+    std::copy(shown_before.begin(), shown_before.end(), first);
+    Restore(before);
+    std::string cleared;
+    Move_To(row, 0, nullptr, cleared);
+    Set_Style(Blank_Style(Style_Of(static_cast<uint8_t>(fill >> 8), monochrome_)), cleared);
+    cleared += "\x1b[K";
+    std::fill_n(first, Width, fill);
+    Draw_Row(row, cells, cleared);
+    if (plain.size() <= cleared.size()) {
+        std::copy(shown_plain.begin(), shown_plain.end(), first);
+        Restore(after_plain);
+        out += plain;
+    } else {
+        out += cleared;
+    }
+}
+
+void Screen_Writer::Restore(const Row_State& state) {
+    at_row_ = state.at_row;
+    at_col_ = state.at_col;
+    style_known_ = state.style_known;
+    style_ = state.style;
 }
 
 void Screen_Writer::Diff(const uint8_t* cells, std::string& out) {
     const int rows = Visible_Rows();
     for (int row = 0; row < rows; ++row) Diff_Row(row, cells, out);
+}
+
+int Screen_Writer::Changed_Cells(const uint8_t* cells) const {
+    int changed = 0;
+    for (int r = 0; r < Visible_Rows(); ++r) {
+        for (int c = 0; c < Visible_Cols(); ++c) changed += Unchanged(r * Width + c, cells) ? 0 : 1;
+    }
+    return changed;
 }
 
 // Fills the diagonal of differ (cells in which each row differs from the
@@ -481,8 +619,9 @@ std::vector<Screen_Writer::Scroll> Screen_Writer::Scroll_Candidates(const uint8_
     return best;
 }
 
-// Scrolls the band inside a scroll region: line feeds at its bottom move
-// the content up, reverse index at its top moves it down. What the terminal
+// Scrolls the band inside a scroll region: SU and SD where the terminal
+// has them, else line feeds at its bottom move the content up and reverse
+// index at its top moves it down. What the terminal
 // puts in the rows that come in differs (the current background, or the
 // default one), so they are unknown and drawn afresh; in the default
 // colours all terminals agree, so a scroll that runs in them (always on a
@@ -499,10 +638,15 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, std::string& out) {
         out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
         at_row_ = at_col_ = 0;  // setting the region homes the cursor
     }
-    Move_To(scroll.shift > 0 ? scroll.bottom : scroll.top, 0, nullptr, out);
     if (cols_ > Width) Set_Style(Cell_Style{}, out);
     const bool default_fill = style_known_ && style_ == Cell_Style{};
-    for (int k = 0; k < lines; ++k) out += scroll.shift > 0 ? "\n" : "\x1bM";
+    if (scroll_count_) {
+        // SU and SD scroll the region wherever the cursor is.
+        out += Csi_Count(lines, scroll.shift > 0 ? 'S' : 'T');
+    } else {
+        Move_To(scroll.shift > 0 ? scroll.bottom : scroll.top, 0, nullptr, out);
+        for (int k = 0; k < lines; ++k) out += scroll.shift > 0 ? "\n" : "\x1bM";
+    }
     if (region) {
         out += "\x1b[r";
         at_row_ = at_col_ = 0;
@@ -556,13 +700,83 @@ void Screen_Writer::Render_Changes(const uint8_t* cells, const Cursor_View& curs
     Place_Cursor(cursor, Visible_Rows(), Visible_Cols(), out);
 }
 
+// The blanks a clear of the screen may leave: the default colours always;
+// with background erase, on a terminal no larger than the PC screen (a
+// clear reaches every cell of the terminal), the two erasable blanks the
+// frame has most of.
+std::vector<uint32_t> Screen_Writer::Clear_Fills(const uint8_t* cells) const {
+    std::vector<uint32_t> fills{Default_Blank};
+    if (!background_erase_ || cols_ > Width || rows_ > Height) return fills;
+    std::array<int, 256> blanks{};
+    for (int i = 0; i < Visible_Rows() * Width; ++i) {
+        if (i % Width >= Visible_Cols()) continue;
+        const uint32_t value = Cell_Value(cells, i);
+        if (Blank_Look(value) >= 0 && Erasable(Style_Of(static_cast<uint8_t>(value >> 8), monochrome_))) {
+            ++blanks[value >> 8];
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        const auto most = std::max_element(blanks.begin(), blanks.end());
+        if (*most == 0) break;
+        fills.push_back(' ' | static_cast<uint32_t>(most - blanks.begin()) << 8);
+        // Another attribute of the same look would clear to the same.
+        for (int attr = 0; attr < 256; ++attr) {
+            if (Blank_Look(' ' | static_cast<uint32_t>(attr) << 8) == Blank_Look(fills.back())) blanks[attr] = 0;
+        }
+    }
+    return fills;
+}
+
+// The screen cleared to fill, then drawn where the frame differs from it.
+void Screen_Writer::Render_After_Clear(const uint8_t* cells, const Cursor_View& cursor, uint32_t fill,
+                                       std::string& out) {
+    const Cell_Style style = fill == Default_Blank ? Cell_Style{} : Style_Of(static_cast<uint8_t>(fill >> 8), monochrome_);
+    Set_Style(fill == Default_Blank ? style : Blank_Style(style), out);
+    out += "\x1b[2J";
+    std::fill(shown_.begin(), shown_.end(), fill);
+    full_ = false;
+    Diff(cells, out);
+    // The notice's row was cleared too; the rest of it is in the default colours.
+    if (band_.notice) Draw_Notice(fill != Default_Blank, out);
+    Place_Cursor(cursor, Visible_Rows(), Visible_Cols(), out);
+}
+
+// Of the clears, the one that draws the frame in the fewest bytes.
+void Screen_Writer::Plan_Redraw(const uint8_t* cells, const Cursor_View& cursor, std::string& out) {
+    Screen_Writer best = *this;
+    std::string best_out;
+    bool first = true;
+    for (const uint32_t fill : Clear_Fills(cells)) {
+        Screen_Writer cleared = *this;
+        std::string cleared_out;
+        cleared.Render_After_Clear(cells, cursor, fill, cleared_out);
+        if (first || cleared_out.size() < best_out.size()) {
+            best = cleared;
+            best_out = std::move(cleared_out);
+            first = false;
+        }
+    }
+    *this = best;
+    out += best_out;
+}
+
 // Plans tried on copies of the writer; the one with the fewest bytes is
 // kept, and this writer becomes it. Each round may add one more scroll to
-// the best plan so far.
+// the best plan so far; a change of many cells may cost less as a clear
+// of the screen and what differs from it.
 void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out) {
     Screen_Writer best = *this;
     std::string best_out;
     best.Render_Changes(cells, cursor, best_out);
+    if (Changed_Cells(cells) >= 4 * Width) {
+        Screen_Writer cleared = *this;
+        std::string cleared_out;
+        cleared.Plan_Redraw(cells, cursor, cleared_out);
+        if (cleared_out.size() < best_out.size()) {
+            best = cleared;
+            best_out = std::move(cleared_out);
+        }
+    }
     Screen_Writer base = *this;
     std::string base_out;
     for (int round = 0; round < 3; ++round) {
@@ -613,14 +827,9 @@ void Screen_Writer::Render(const uint8_t* cells, bool monochrome, const Cursor_V
     Cursor_View band_cursor = cursor;
     band_cursor.row -= band_.top;
     if (full_) {
-        out += "\x1b[0m\x1b[2J";
-        style_known_ = true;
-        style_ = Cell_Style{};
         at_row_ = at_col_ = -1;
-        Diff(band_cells, out);
-        Draw_Notice(false, out);
-        full_ = false;
-        Place_Cursor(band_cursor, Visible_Rows(), Visible_Cols(), out);
+        style_known_ = false;
+        Plan_Redraw(band_cells, band_cursor, out);
         return;
     }
     // Where the band moved, the rows it kept match the rows shown a few

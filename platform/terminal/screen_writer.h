@@ -71,6 +71,10 @@ public:
     // terminal's fill: terminals differ there even with bce, so a scroll
     // runs in the default colours and the rows it brings in are drawn.
     void Set_Background_Erase(bool on);
+    // Whether the terminal repeats the last character (REP, CSI n b).
+    void Set_Repeat(bool on) { repeat_ = on; }
+    // Whether the terminal scrolls by a count (SU and SD, CSI n S and T).
+    void Set_Scroll_Count(bool on) { scroll_count_ = on; }
     // Whether the terminal takes cursor shapes (DECSCUSR; on by default).
     void Set_Cursor_Shapes(bool on) { cursor_shapes_ = on; }
     // Whether a frame has set the cursor's shape.
@@ -102,11 +106,26 @@ private:
         int top, bottom, shift;
     };
 
+    // What Diff_Row puts back when it tries a row two ways.
+    struct Row_State {
+        int at_row, at_col;
+        bool style_known;
+        Cell_Style style;
+    };
+
     void Render_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
     void Plan_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
+    void Plan_Redraw(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
+    void Render_After_Clear(const uint8_t* cells, const Cursor_View& cursor, uint32_t fill, std::string& out);
+    std::vector<uint32_t> Clear_Fills(const uint8_t* cells) const;
+    int Changed_Cells(const uint8_t* cells) const;
     void Notice_Change(const Row_Band& was, std::string& out);
     void Diff(const uint8_t* cells, std::string& out);
     void Diff_Row(int row, const uint8_t* cells, std::string& out);
+    void Draw_Row(int row, const uint8_t* cells, std::string& out);
+    uint32_t Row_Fill(int row, const uint8_t* cells) const;
+    void Restore(const Row_State& state);
+    int Repeat_Run(int row, int col, const uint8_t* cells, std::string& out);
     int Write_Blank_Run(int row, int col, const uint8_t* cells, std::string& out);
     // differ[r][q]: cells in which row r of the frame differs from shown row q.
     using Row_Differences = std::array<std::array<int, Height>, Height>;
@@ -119,10 +138,12 @@ private:
     bool Unchanged(int index, const uint8_t* cells) const;
     bool Erasable(const Cell_Style& style) const;
     int Blank_Look(uint32_t value) const;
-    void Move_To(int row, int col, const uint8_t* cells, std::string& out);
+    void Move_To(int row, int col, const uint8_t* cells, std::string& out, const Cell_Style* next = nullptr);
     std::string Shortest_Move(int row, int col) const;
-    std::string Cells_Again(int row, int col, const uint8_t* cells, std::size_t limit) const;
+    std::string Cells_Again(int row, int col, const uint8_t* cells, const Cell_Style& in, std::size_t limit) const;
     Cell_Style Wire_Style(const Cell_Style& style) const;
+    Cell_Style Blank_Style(const Cell_Style& wanted) const;
+    std::string Sgr_Change(const Cell_Style& was, const Cell_Style& now) const;
     void Set_Style(const Cell_Style& style, std::string& out);
     void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
     void Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out);
@@ -138,6 +159,8 @@ private:
     std::array<uint32_t, Width * Height> shown_{};
     bool full_ = true;
     bool background_erase_ = true;
+    bool repeat_ = false;
+    bool scroll_count_ = false;
     bool truecolor_ = false;
     int colours_ = 16;
     // The text of each code page 437 byte: UTF-8 or the ASCII stand-ins.

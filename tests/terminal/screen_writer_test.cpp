@@ -7,6 +7,7 @@
 
 #include <array>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "platform/cp437.h"
@@ -131,22 +132,27 @@ struct Terminal_Kind {
     bool mono, truecolor;
     bool told_bce;                      // the writer is told of background erase
     bool erase_bg, scroll_bg;           // the terminal fills erases, scrolled-in rows with the background
+    bool repeat, scroll_count;          // the writer may send REP, and SU and SD
 };
 
 const Terminal_Kind Terminal_Kinds[] = {
-    {"xterm: erases and scrolls fill the background", 80, 25, false, false, true, true, true},
-    {"24-bit colour", 80, 25, false, true, true, true, true},
-    {"monochrome", 80, 25, true, false, true, true, true},
-    {"no background erase at all", 80, 25, false, false, false, false, false},
-    {"erases fill the background, scrolls the default (kitty), told no bce", 80, 25, false, false, false, true, false},
-    {"erases fill the background, scrolls the default, told bce", 80, 25, false, false, true, true, false},
-    {"100 x 30, background erase", 100, 30, false, false, true, true, true},
-    {"100 x 30, scrolls fill the default", 100, 30, false, false, true, true, false},
+    {"xterm: erases and scrolls fill the background", 80, 25, false, false, true, true, true, true, true},
+    {"no REP, no SU and SD", 80, 25, false, false, true, true, true, false, false},
+    {"24-bit colour", 80, 25, false, true, true, true, true, true, true},
+    {"monochrome", 80, 25, true, false, true, true, true, true, true},
+    {"monochrome, no REP", 80, 25, true, false, true, true, true, false, false},
+    {"no background erase at all", 80, 25, false, false, false, false, false, true, true},
+    {"erases fill the background, scrolls the default (kitty), told no bce", 80, 25, false, false, false, true, false,
+     false, true},
+    {"erases fill the background, scrolls the default, told bce", 80, 25, false, false, true, true, false, true, true},
+    {"100 x 30, background erase", 100, 30, false, false, true, true, true, true, true},
+    {"100 x 30, scrolls fill the default", 100, 30, false, false, true, true, false, false, false},
 };
 
 // One step of random edits: now and then a band of rows moves, as a list
 // scrolls; then a few runs of changed cells, random characters (all 256,
-// including 0 and the control glyphs) or blanks, and attributes.
+// including 0 and the control glyphs), one character repeated, or blanks,
+// and attributes.
 void Random_Edit(std::mt19937& random, Frame& frame) {
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     if (pick(3) == 0) {
@@ -159,9 +165,10 @@ void Random_Edit(std::mt19937& random, Frame& frame) {
         const int row = pick(25), col = pick(80);
         const int length = 1 + pick(pick(4) == 0 ? 80 : 12);
         const uint8_t attr = static_cast<uint8_t>(pick(4) == 0 ? random() : 0x1F);
-        const bool blanks = pick(3) == 0;
+        const int kind = pick(3);  // blanks, one character again and again, or any
+        const uint8_t one = static_cast<uint8_t>(random());
         for (int c = col; c < std::min(80, col + length); ++c) {
-            frame.Set(row, c, blanks ? ' ' : static_cast<uint8_t>(random()), attr);
+            frame.Set(row, c, kind == 0 ? ' ' : kind == 1 ? one : static_cast<uint8_t>(random()), attr);
         }
     }
 }
@@ -184,21 +191,27 @@ TEST(ScreenWriter, RandomEditsAlwaysLeaveTheTerminalShowingVideoMemory) {
         rig.mono = kind.mono;
         rig.writer.Set_Truecolor(kind.truecolor);
         rig.writer.Set_Background_Erase(kind.told_bce);
+        rig.writer.Set_Repeat(kind.repeat);
+        rig.writer.Set_Scroll_Count(kind.scroll_count);
         rig.terminal.background_erase = kind.erase_bg;
         rig.terminal.scroll_background = kind.scroll_bg;
         std::mt19937 random(1234);
         Frame frame;
+        std::string sent;
         for (int step = 0; step < 120; ++step) {
             Random_Edit(random, frame);
             const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
             rig.cursor = {pick(80), pick(25), static_cast<uint16_t>(pick(3) == 0 ? Hidden : 0x0607)};
-            rig.Show(frame);
+            sent += rig.Show(frame);
             SCOPED_TRACE("step " + std::to_string(step));
             Expect_Shows(rig.terminal, frame, rig.mono);
             Expect_Nothing_Outside_The_Screen(rig.terminal, kind.rows, kind.cols);
             Expect_Cursor(rig);
             if (HasFatalFailure()) return;
         }
+        // The repeats and the scrolls by a count were taken where allowed, and only there.
+        EXPECT_EQ(std::regex_search(sent, std::regex("\x1b\\[[0-9]*b")), kind.repeat);
+        EXPECT_EQ(std::regex_search(sent, std::regex("\x1b\\[[0-9]*[ST]")), kind.scroll_count);
     }
 }
 
@@ -222,21 +235,24 @@ TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
     struct Case {
         const char* what;
         int shift;   // lines the list moves: up when positive
-        bool bce;
+        bool bce, scroll_count;
         const char* scroll;      // the scroll the bytes must hold
         std::size_t most_bytes;  // rewriting the list would cost some 1500
     };
     // The moved rows cost nothing; each row that comes in is drawn whole
     // (some 100 bytes, more where its blanks cannot be erased).
     const Case cases[] = {
-        {"one line up", 1, true, "\x1b[5;20r", 130},
-        {"one line down", -1, true, "\x1b[5;20r", 130},
-        {"three lines up", 3, true, "\x1b[5;20r", 320},
-        {"two lines down", -2, true, "\x1b[5;20r", 230},
-        {"one line up, no background erase", 1, false, "\x1b[5;20r", 160},
+        {"one line up", 1, true, false, "\x1b[5;20r", 130},
+        {"one line down", -1, true, false, "\x1b[5;20r", 130},
+        {"three lines up", 3, true, false, "\x1b[5;20r", 320},
+        {"two lines down", -2, true, false, "\x1b[5;20r", 230},
+        {"one line up, no background erase", 1, false, false, "\x1b[5;20r", 160},
+        {"one line up by SU", 1, true, true, "\x1b[5;20r\x1b[S", 130},
+        {"two lines down by SD", -2, true, true, "\x1b[5;20r\x1b[2T", 230},
     };
     for (const Case& c : cases) {
         Rig rig;
+        rig.writer.Set_Scroll_Count(c.scroll_count);
         rig.writer.Set_Background_Erase(c.bce);
         rig.terminal.background_erase = c.bce;
         rig.terminal.scroll_background = c.bce;
@@ -254,7 +270,7 @@ TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
         EXPECT_NE(out.find(c.scroll), std::string::npos) << out;
         const std::size_t region = out.find(c.scroll), whole = out.find("\x1b[r");
         ASSERT_LT(region, whole) << out;
-        const std::size_t rows_moved = static_cast<std::size_t>(std::abs(c.shift));
+        const std::size_t rows_moved = c.scroll_count ? 0 : static_cast<std::size_t>(std::abs(c.shift));
         EXPECT_EQ(Count(out.substr(region, whole - region), c.shift > 0 ? "\n" : "\x1bM"), rows_moved) << out;
         EXPECT_LE(out.size(), c.most_bytes) << out;
         Expect_Shows(rig.terminal, after, false);
@@ -290,6 +306,78 @@ TEST(ScreenWriter, TheRowAScrollBringsInIsDrawnWhateverTheTerminalFillsItWith) {
         Expect_Shows(rig.terminal, after, false);
         EXPECT_NE(out.find(c.erase), std::string::npos) << out;
         EXPECT_LT(out.size(), c.told_bce ? 30u : 110u) << out;
+    }
+}
+
+TEST(ScreenWriter, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
+    struct Case {
+        const char* what;
+        bool repeat;
+        uint8_t ch, attr;
+        std::size_t most_bytes;
+        bool repeated;  // a REP is in the bytes
+    };
+    const Case cases[] = {
+        {"a line of 60", true, 0xCD, 0x1F, 30, true},
+        {"a line of 60, no REP", false, 0xCD, 0x1F, 200, false},
+        // Blanks that cannot be erased (no background erase) are repeated too.
+        {"blanks on red", true, ' ', 0x4F, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.writer.Set_Repeat(c.repeat);
+        rig.writer.Set_Background_Erase(false);
+        rig.terminal.background_erase = false;
+        Frame frame;
+        frame.Text(0, 0, "x", 0x07);
+        rig.Show(frame);
+        frame.Text(12, 10, std::string(60, static_cast<char>(c.ch)), c.attr);
+        const std::string out = rig.Show(frame);
+        EXPECT_LE(out.size(), c.most_bytes) << out;
+        EXPECT_EQ(std::regex_search(out, std::regex("\x1b\\[[0-9]*b")), c.repeated) << out;
+        Expect_Shows(rig.terminal, frame, false);
+    }
+}
+
+TEST(ScreenWriter, ARedrawOrALargeChangeStartsWithAClearInTheMainColourWhereThatIsRight) {
+    Frame grey;  // a screen of text on grey
+    grey.Fill(' ', 0x70);
+    for (int row = 0; row < 25; ++row) grey.Text(row, 0, "row of text " + std::to_string(row), 0x70);
+    Frame blue;  // then blue, with a little text
+    blue.Fill(' ', 0x1F);
+    blue.Text(3, 10, "Some text on blue", 0x1E);
+    struct Case {
+        const char* what;
+        int cols, rows;
+        bool bce;
+        bool clears;             // in the main colour: only there is that right
+        std::size_t most_bytes;  // for the change to blue
+    };
+    const Case cases[] = {
+        {"80 x 25, background erase", 80, 25, true, true, 40},
+        // Without background erase, or where a clear would colour the
+        // cells past the PC screen, the blanks are written.
+        {"no background erase", 80, 25, false, false, 300},
+        {"100 columns", 100, 25, true, false, 300},
+        {"30 rows", 80, 30, true, false, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.terminal = vt::Model(c.cols, c.rows);
+        rig.terminal.background_erase = c.bce;
+        rig.writer.Set_Terminal_Size(c.cols, c.rows);
+        rig.writer.Set_Background_Erase(c.bce);
+        rig.writer.Set_Repeat(true);
+        const std::string redraw = rig.Show(grey);
+        Expect_Shows(rig.terminal, grey, false);
+        const std::string change = rig.Show(blue);
+        EXPECT_EQ(redraw.starts_with("\x1b[0;47m\x1b[2J"), c.clears) << redraw;
+        EXPECT_EQ(change.starts_with("\x1b[44m\x1b[2J"), c.clears) << change;
+        EXPECT_LE(change.size(), c.most_bytes) << change;
+        Expect_Shows(rig.terminal, blue, false);
+        Expect_Nothing_Outside_The_Screen(rig.terminal, c.rows, c.cols);
     }
 }
 
@@ -390,6 +478,7 @@ TEST(ScreenWriter, AChangeOfKCellsInOneRowCostsAtMostTwelvePlusFourKBytes) {
         Rig rig;
         Frame frame;
         frame.Fill(' ', 0x1F);
+        frame.Text(0, 0, "title", 0x1F);  // the terminal is left in the attribute
         rig.Show(frame);
         frame.Text(12, 0, std::string(static_cast<std::size_t>(k), 'x'), 0x1F);
         const std::string out = rig.Show(frame);
@@ -416,6 +505,7 @@ TEST(ScreenWriter, SgrIsSentOnlyWhereTheAttributeChanges) {
 TEST(ScreenWriter, NearbyChangesShareOneMove) {
     Rig rig;
     Frame frame;
+    frame.Set(0, 0, 'x', 0x07);  // the terminal is left in the attribute
     rig.Show(frame);
     frame.Set(7, 10, 'a', 0x07);
     frame.Set(7, 12, 'b', 0x07);  // the unchanged cell between is cheaper to write again
@@ -442,11 +532,14 @@ TEST(ScreenWriter, ColoursAsSgr) {
     for (const Case& c : cases) {
         Rig rig;
         rig.writer.Set_Truecolor(c.truecolor);
+        // The terminal is left in green on magenta, which no case has.
         Frame frame;
-        frame.Fill(' ', 0x07);
+        frame.Set(0, 1, 'y', 0x52);
+        rig.Show(frame);
         frame.Set(0, 0, 'x', c.attr);
         const std::string out = rig.Show(frame);
         EXPECT_NE(out.find(std::string(c.sgr) + "x"), std::string::npos) << int(c.attr) << ": " << out;
+        Expect_Shows(rig.terminal, frame, false);
     }
 }
 

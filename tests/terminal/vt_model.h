@@ -1,7 +1,7 @@
 // A tiny terminal for the tests: it understands exactly the sequences an
 // xterm-family terminal would act on in the renderer's output (cursor moves,
-// line feed and reverse index, the scroll region, erase, SGR, cursor shape
-// and visibility) and keeps the cells they leave. Erased cells are blanks
+// line feed and reverse index, the scroll region and SU and SD inside it,
+// erase, REP, SGR, cursor shape and visibility) and keeps the cells they leave. Erased cells are blanks
 // that keep only the current background colour (background colour erase),
 // or the default colours when background_erase is off, as on a multiplexer
 // without it; the rows a scroll brings in likewise, by scroll_background
@@ -78,6 +78,7 @@ private:
             return;
         }
         cells_[static_cast<std::size_t>(row_ * cols_ + col_)] = {glyph, style_};
+        last_glyph_ = glyph;
         // Autowrap is off: the cursor stays in the last column.
         if (col_ < cols_ - 1) {
             ++col_;
@@ -181,6 +182,16 @@ private:
                 for (Cell& cell : cells_) cell = Erased();
                 return;
             case 'X': Erase(col, Param(p, 0, 1)); return;
+            case 'b':  // REP: the last character again
+                if (last_glyph_.empty()) faults.push_back("a repeat with nothing to repeat");
+                for (int k = Param(p, 0, 1); k > 0 && !last_glyph_.empty(); --k) Put(last_glyph_);
+                return;
+            case 'S':
+                for (int k = Param(p, 0, 1); k > 0; --k) Scroll_Region(1);
+                return;
+            case 'T':
+                for (int k = Param(p, 0, 1); k > 0; --k) Scroll_Region(-1);
+                return;
             case 'K':
                 if (Param(p, 0, 0) != 0) faults.push_back("erase of more than the row's end");
                 Erase(col, cols_);
@@ -254,6 +265,7 @@ private:
     int row_ = 0, col_ = 0;
     int top_ = 0, bottom_;  // the scroll region
     Cell_Style style_;
+    std::string last_glyph_;
 };
 
 }  // namespace vt
