@@ -337,6 +337,7 @@ int Screen_Writer::Blank_Look(uint32_t value) const {
     if (value == Unknown) return -1;
     if (value == Default_Blank) return 0;
     const uint8_t ch = static_cast<uint8_t>(value & 0xFF);
+    if (!monochrome_ && ch != ' ' && ch != 0) return -1;  // only mode 7 has invisible characters
     const Cell_Style style = Style_Of(static_cast<uint8_t>(value >> 8), monochrome_);
     if (!style.invisible && ch != ' ' && ch != 0) return -1;
     return (style.bg + 1) | (style.reverse ? 0x100 : 0) | (style.underline ? 0x200 : 0);
@@ -461,17 +462,18 @@ void Screen_Writer::Draw_Row(int row, const uint8_t* cells, std::string& out) {
 uint32_t Screen_Writer::Row_Fill(int row, const uint8_t* cells) const {
     if (cols_ > Width) return Unknown;
     const int first = row * Width;
-    std::array<int, 256> blanks{};
     int changed = 0;
+    for (int c = 0; c < Visible_Cols() && changed < 8; ++c) changed += Unchanged(first + c, cells) ? 0 : 1;
+    if (changed < 8) return Unknown;
+    std::array<int, 256> blanks{};
     for (int c = 0; c < Visible_Cols(); ++c) {
         const uint32_t value = Cell_Value(cells, first + c);
-        if (!Unchanged(first + c, cells)) ++changed;
         if (Blank_Look(value) >= 0 && Erasable(Style_Of(static_cast<uint8_t>(value >> 8), monochrome_))) {
             ++blanks[value >> 8];
         }
     }
     const auto most = std::max_element(blanks.begin(), blanks.end());
-    if (changed < 8 || *most < 8) return Unknown;
+    if (*most < 8) return Unknown;
     return ' ' | static_cast<uint32_t>(most - blanks.begin()) << 8;
 }
 
@@ -521,9 +523,10 @@ void Screen_Writer::Diff(const uint8_t* cells, std::string& out) {
     for (int row = 0; row < rows; ++row) Diff_Row(row, cells, out);
 }
 
-int Screen_Writer::Changed_Cells(const uint8_t* cells) const {
+// How many cells changed, counted up to enough.
+int Screen_Writer::Changed_Cells(const uint8_t* cells, int enough) const {
     int changed = 0;
-    for (int r = 0; r < Visible_Rows(); ++r) {
+    for (int r = 0; r < Visible_Rows() && changed < enough; ++r) {
         for (int c = 0; c < Visible_Cols(); ++c) changed += Unchanged(r * Width + c, cells) ? 0 : 1;
     }
     return changed;
@@ -768,7 +771,7 @@ void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor
     Screen_Writer best = *this;
     std::string best_out;
     best.Render_Changes(cells, cursor, best_out);
-    if (Changed_Cells(cells) >= 4 * Width) {
+    if (Changed_Cells(cells, 4 * Width) >= 4 * Width) {
         Screen_Writer cleared = *this;
         std::string cleared_out;
         cleared.Plan_Redraw(cells, cursor, cleared_out);

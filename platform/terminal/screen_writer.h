@@ -118,7 +118,7 @@ private:
     void Plan_Redraw(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
     void Render_After_Clear(const uint8_t* cells, const Cursor_View& cursor, uint32_t fill, std::string& out);
     std::vector<uint32_t> Clear_Fills(const uint8_t* cells) const;
-    int Changed_Cells(const uint8_t* cells) const;
+    int Changed_Cells(const uint8_t* cells, int enough) const;
     void Notice_Change(const Row_Band& was, std::string& out);
     void Diff(const uint8_t* cells, std::string& out);
     void Diff_Row(int row, const uint8_t* cells, std::string& out);
