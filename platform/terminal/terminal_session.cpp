@@ -424,7 +424,7 @@ bool Install(std::string& error) {
     s.writer.Set_Ascii(s.settings.ascii);
     s.writer.Set_Background_Erase(s.settings.background_erase && caps.background_erase);
     s.writer.Set_Colours(caps.colours);
-    s.writer.Set_Repeat(caps.repeat);
+    s.writer.Set_Repeat(caps.repeat && s.settings.repeat);
     s.writer.Set_Scroll_Count(caps.scroll_count);
     s.writer.Set_Cursor_Shapes(caps.cursor_shapes);
     s.cursor_reset = caps.cursor_reset;

@@ -53,6 +53,10 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     // next key arrives (and the two then read as an Alt key): there the
     // mouse stays off unless KORA_NO_MOUSE=0 asks for it.
     settings.mouse = !Switch(get_env("KORA_NO_MOUSE"), gnu_screen);
+    // Inside a multiplexer TERM is often the outer terminal's, copied in by
+    // its configuration: tmux repeats only an ASCII character for REP (the
+    // shading would go blank) and GNU screen knows no REP at all.
+    settings.repeat = !Set(get_env("TMUX")) && !Set(get_env("STY"));
     const char* delay = get_env("ESCDELAY");
     if (Set(delay)) {
         char* end = nullptr;

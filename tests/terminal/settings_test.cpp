@@ -37,6 +37,22 @@ TEST(TerminalSettings, BackgroundEraseIsOffOnlyOnScreenOutsideTmux) {
     }
 }
 
+// Under a multiplexer the entry may be the outer terminal's, whose REP the
+// multiplexer does not honour for every character.
+TEST(TerminalSettings, NoRepeatInsideAMultiplexer) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool repeat;
+    };
+    const Case cases[] = {
+        {{{"TERM", "xterm-256color"}}, true},
+        {{{"TERM", "xterm-256color"}, {"TMUX", "socket,1,0"}}, false},
+        {{{"TERM", "xterm-256color"}, {"STY", "1234.pts-0.host"}}, false},
+        {{{"TERM", "xterm-256color"}, {"TMUX", ""}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(From(c.env).repeat, c.repeat) << c.env.size();
+}
+
 // GNU screen holds a lone Esc back while mouse reporting is on (waiting
 // for a report that never comes), so there the mouse is off unless asked for.
 TEST(TerminalSettings, MouseIsOnExceptWhenSwitchedOffOrUnderScreen) {
