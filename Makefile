@@ -79,13 +79,16 @@ fuzz:
 	done
 
 # Every figure of bench/README.md: the compiler and the dump against cat,
-# korafind against grep, and the viewer in a pseudo-terminal beside dialog
-# and whiptail (when installed).
+# korafind against grep, the viewer in a pseudo-terminal beside dialog
+# and whiptail (when installed), and its screen changes against the fewest
+# bytes that make them, with and without the terminal's repeat sequence.
 bench: build
 	python3 bench/compile_speed.py $(BIN)/koramake --dir $(BIN)/bench-sources
 	python3 bench/dump_speed.py $(BIN) --dir $(BIN)/bench-sources
 	python3 bench/find_speed.py $(BIN) --dir $(BIN)/bench-sources
 	python3 bench/viewer_pty.py --build $(BIN)
+	python3 bench/fewest_bytes.py --build $(BIN)
+	python3 bench/fewest_bytes.py --build $(BIN) --term rxvt-unicode-256color
 
 clean:
 	rm -rf $(BUILD)

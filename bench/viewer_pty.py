@@ -118,6 +118,7 @@ def cell(phase):
 
 
 def ratio(ours, others):
+    """Our bytes over the fewest any of the other programs needed."""
     best = [o["bytes"] for o in others if o is not None and o["bytes"] > 0]
     return f"{ours['bytes'] / min(best):.2f}" if best else "-"
 
@@ -135,14 +136,14 @@ METER = None
 
 def print_table(viewer, widgets, show_seq):
     names = ["koralook"] + [name for name in widgets]
-    print(f"{'change':<20} {'target':>7}  " + "  ".join(f"{n:>18}" for n in names) + "   ours/fewest")
+    print(f"{'change':<20} {'target':>7}  " + "  ".join(f"{n:>18}" for n in names) + "   ours/best peer")
     ours = viewer[0]
     for row in ROWS:
         others = [widgets[n][0].get(row) if widgets[n] else None for n in widgets]
         target = TARGETS.get(row, "")
         print(f"{row:<20} {target:>7}  {cell(ours[row]):>18}  "
               + "  ".join(f"{cell(o):>18}" for o in others)
-              + f"   {'-' if row in NOT_ALIKE else ratio(ours[row], others):>5}")
+              + f"   {'-' if row in NOT_ALIKE else ratio(ours[row], others):>14}")
     starts = [viewer[1]] + [widgets[n][1] if widgets[n] else None for n in widgets]
     idles = [viewer[2]] + [widgets[n][2] if widgets[n] else None for n in widgets]
     print(f"{'first byte ms':<20} {TARGETS['first byte ms']:>7}  "
