@@ -139,8 +139,7 @@ void Read_Record_At(pc::Record_File& file, long number, HelpNDX& record) {
     Read_Next_Record(file, record);
 }
 
-int Scan_Records(const std::string& database,
-                 const std::function<void(long number, const HelpNDX& record)>& visit) {
+int Scan_Records(const std::string& database, const std::function<void(long number, const HelpNDX& record)>& visit) {
     pc::Record_File file;
     pc::Record_File_Guard guard{file};
     if (int error = Open_Index(file, database); error != 0) return error;

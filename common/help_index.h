@@ -25,11 +25,11 @@ struct HelpNDX {
     std::array<std::string, Max_Applications> Application;
     std::array<std::string, Max_Keywords> Keywords;
     std::string Title;
-    uint16_t CharQty = 0;   // text bytes shown for the topic
-    std::string Added;      // MMDDYY by convention, never interpreted
-    int32_t StartingAt = 0; // 1-based position of the first text byte
-    int32_t EndingAt = 0;   // 1-based position of the last text byte
-    uint16_t TimesAccd = 0; // always 0
+    uint16_t CharQty = 0;    // text bytes shown for the topic
+    std::string Added;       // MMDDYY by convention, never interpreted
+    int32_t StartingAt = 0;  // 1-based position of the first text byte
+    int32_t EndingAt = 0;    // 1-based position of the last text byte
+    uint16_t TimesAccd = 0;  // always 0
 };
 
 using Record_Bytes = std::array<uint8_t, Record_Size>;
@@ -76,7 +76,6 @@ void Read_Record_At(pc::Record_File& file, long number, HelpNDX& record);
 // Reads records 1 to the end in order and hands each to visit with its
 // number. Returns the open's error number; nothing is visited when it is
 // not 0. The file is closed again either way.
-int Scan_Records(const std::string& database,
-                 const std::function<void(long number, const HelpNDX& record)>& visit);
+int Scan_Records(const std::string& database, const std::function<void(long number, const HelpNDX& record)>& visit);
 
 }  // namespace helpdb

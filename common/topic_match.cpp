@@ -15,16 +15,14 @@ bool Entry_Begins_With(const std::string& entry, const std::string& word) {
 
 // Does the word match one of the record's entries? Empty entries never do.
 template <std::size_t N, typename Rule>
-bool Matches_An_Entry(const std::array<std::string, N>& entries, const std::string& word,
-                      Rule rule) {
-    return std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
-        return !entry.empty() && rule(entry, word);
-    });
+bool Matches_An_Entry(const std::array<std::string, N>& entries, const std::string& word, Rule rule) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const std::string& entry) { return !entry.empty() && rule(entry, word); });
 }
 
 template <std::size_t N, typename Rule>
-bool Words_Match(std::span<const std::string> words, Search_Logic logic,
-                 const std::array<std::string, N>& entries, Rule rule) {
+bool Words_Match(std::span<const std::string> words, Search_Logic logic, const std::array<std::string, N>& entries,
+                 Rule rule) {
     auto matches = [&](const std::string& word) { return Matches_An_Entry(entries, word, rule); };
     return logic == Search_Logic::AND ? std::all_of(words.begin(), words.end(), matches)
                                       : std::any_of(words.begin(), words.end(), matches);
@@ -32,13 +30,11 @@ bool Words_Match(std::span<const std::string> words, Search_Logic logic,
 
 }  // namespace
 
-bool Applications_Match(std::span<const std::string> words, Search_Logic logic,
-                        const HelpNDX& record) {
+bool Applications_Match(std::span<const std::string> words, Search_Logic logic, const HelpNDX& record) {
     return Words_Match(words, logic, record.Application, Equal_Entry);
 }
 
-bool Keywords_Match(std::span<const std::string> words, Search_Logic logic,
-                    const HelpNDX& record) {
+bool Keywords_Match(std::span<const std::string> words, Search_Logic logic, const HelpNDX& record) {
     return !words.empty() && Words_Match(words, logic, record.Keywords, Entry_Begins_With);
 }
 

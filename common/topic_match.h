@@ -36,13 +36,11 @@ struct Topic_Match {
 // Only the record's five Application entries take part; a word matches an
 // entry equal to it. AND passes when every word matches, OR when one does.
 // With no words AND passes every record and OR none.
-bool Applications_Match(std::span<const std::string> words, Search_Logic logic,
-                        const HelpNDX& record);
+bool Applications_Match(std::span<const std::string> words, Search_Logic logic, const HelpNDX& record);
 
 // Only the record's ten Keywords entries take part; a word matches an entry
 // that begins with it. With no words no record passes.
-bool Keywords_Match(std::span<const std::string> words, Search_Logic logic,
-                    const HelpNDX& record);
+bool Keywords_Match(std::span<const std::string> words, Search_Logic logic, const HelpNDX& record);
 
 Topic_Match Match_Topic(const Topic_Query& query, const HelpNDX& record);
 

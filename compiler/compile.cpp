@@ -120,15 +120,14 @@ int Store_Words(const std::string& line, int max, std::string* entries) {
 }
 
 void Application_Section(Source_Reader& source) {
-    const int count = Store_Words(source.Read_Line(Line_Limit), helpdb::Max_Applications,
-                                  State().Record.Application.data());
+    const int count =
+        Store_Words(source.Read_Line(Line_Limit), helpdb::Max_Applications, State().Record.Application.data());
     pc::Con().Write_Line("");
     Write_Number_Line("APPLICATIONS: ", count);
 }
 
 void Keywords_Section(Source_Reader& source) {
-    const int count = Store_Words(source.Read_Line(Line_Limit), helpdb::Max_Keywords,
-                                  State().Record.Keywords.data());
+    const int count = Store_Words(source.Read_Line(Line_Limit), helpdb::Max_Keywords, State().Record.Keywords.data());
     Write_Number_Line("KEYWORDS: ", count);
 }
 
@@ -151,7 +150,8 @@ void Text_Section(Source_Reader& source, const std::string& file_name) {
 
     Count_Display count;
     Text_Checks checks;
-    const int64_t size = source.Copy_Text(text, [&count](int64_t written) { count.Update(written); }, checks);
+    const int64_t size = source.Copy_Text(
+        text, [&count](int64_t written) { count.Update(written); }, checks);
     count.Finish();
     pc::Close_Text_File(text);
     Warn_About_Text(file_name, checks);
@@ -173,10 +173,10 @@ enum class Section { None, Application, Keywords, Title, Added, Text };
 // section too.
 Section Section_Of(const std::string& line) {
     static constexpr std::pair<std::string_view, Section> Keywords[] = {{"APPLICATION", Section::Application},
-                                                                      {"KEYWORDS", Section::Keywords},
-                                                                      {"TITLE", Section::Title},
-                                                                      {"ADDED", Section::Added},
-                                                                      {"TEXT", Section::Text}};
+                                                                        {"KEYWORDS", Section::Keywords},
+                                                                        {"TITLE", Section::Title},
+                                                                        {"ADDED", Section::Added},
+                                                                        {"TEXT", Section::Text}};
     const std::string upper = Upper_Ascii(line);
     for (const auto& [word, section] : Keywords)
         if (Starts_With(upper, word)) return section;
@@ -242,8 +242,9 @@ void Leave_Out_Past_Position_Limit(std::vector<std::string>& sources) {
 std::vector<std::string> Sources() {
     std::vector<std::string> sources = pc::Find_Files_With_Suffix(".RAW");
     if (sources.size() > Max_Source_Files) {
-        State().Warnings.push_back("KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
-                                   " .RAW files left out: at most 255 are compiled in one run; move them to another folder");
+        State().Warnings.push_back(
+            "KORAMAKE: " + std::to_string(sources.size() - Max_Source_Files) +
+            " .RAW files left out: at most 255 are compiled in one run; move them to another folder");
         sources.resize(Max_Source_Files);
     }
     Leave_Out_Past_Position_Limit(sources);

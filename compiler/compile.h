@@ -20,7 +20,7 @@ struct Compile_State {
     helpdb::HelpNDX Record;     // the record being built
     uint8_t Error_Count = 0;    // of the current source file
     bool Fault_Flag = false;
-    bool Bios_Output = false;   // the BIOS switch: accepted, nothing changes on a stream
+    bool Bios_Output = false;  // the BIOS switch: accepted, nothing changes on a stream
     // The in-place byte count is shown only when a person watches.
     bool Live_Count = false;
     unsigned Count_Interval_Ms = 50;  // at most this often, plus the last value

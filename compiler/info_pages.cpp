@@ -68,10 +68,7 @@ void Usage_Page() {
 
 void Record_Page() {
     Start_Page();
-    Lines({"Here is what the .NDX file contains with data beginning at record #1",
-           "",
-           "HelpNDX =",
-           "        RECORD",
+    Lines({"Here is what the .NDX file contains with data beginning at record #1", "", "HelpNDX =", "        RECORD",
            "              Application : Array[1..05] OF STRING[16];",
            "              Keywords    : Array[1..10] OF STRING[16];",
            "              Title       : STRING[40]; {title of topic}",
@@ -79,16 +76,14 @@ void Record_Page() {
            "              Added       : STRING[6];  {when it was added}",
            "              StartingAt  : LONGINT;    {staring position in the .HLP file}",
            "              EndingAt    : LONGINT;    {ending                           }",
-           "              TimesAccd   : WORD;       {times viewed/printed             }",
-           "        END;"});
+           "              TimesAccd   : WORD;       {times viewed/printed             }", "        END;"});
 }
 
 void Sample_Page() {
     Start_Page();
     Lines({"KORAMAKE reads the .RAW files of the current directory and builds the .NDX",
            "and .HLP files that KORALOOK needs.  Write one .RAW text file for each help",
-           "topic, laid out like the sample below, and run KORAMAKE with a database name.",
-           ""});
+           "topic, laid out like the sample below, and run KORAMAKE with a database name.", ""});
     Write_Highlighted("~APPLICATION:~ ~", Reversed);
     Lines({"UP TO 5 APPLICATIONS GO HERE"});
     Write_Highlighted("~KEYWORDS:~ ~", Reversed);
@@ -99,9 +94,7 @@ void Sample_Page() {
     Lines({"MMDDYY  (Date this help was added)"});
     Write_Highlighted("~TEXT:~ ~", Reversed);
     Lines({"This is the stuff the user will see... blah blah blah ...",
-           "Up to 20 lines max!  No more or it will scroll off the screen when",
-           "being presented by KORALOOK",
-           "",
+           "Up to 20 lines max!  No more or it will scroll off the screen when", "being presented by KORALOOK", "",
            "The highlighted words are reserved keywords: each must stand alone at the",
            "start of its line, spelled exactly as shown, or the index file will be wrong."});
 }
@@ -109,17 +102,14 @@ void Sample_Page() {
 void Purpose_Page() {
     Start_Page();
     Write_Highlighted("Why ~KORAMAKE~ and ~KORALOOK~ were written~", Yellow);
-    Lines({"",
-           "Every program has its tricks, and notes about them end up on scraps of paper,",
+    Lines({"", "Every program has its tricks, and notes about them end up on scraps of paper,",
            "in the margins of manuals, or nowhere at all.  These two programs keep such",
-           "notes in one place where they can be found again in seconds.",
-           "",
+           "notes in one place where they can be found again in seconds.", "",
            "Write each note as a small .RAW file: the applications it belongs to, a few",
            "keywords, a title, the date and the text.  KORAMAKE gathers all the .RAW",
            "files of a directory into one help database.  KORALOOK then lets you fill in",
            "a form with an application name and a keyword or two, lists the titles that",
-           "match and shows the topic you pick.",
-           "",
+           "match and shows the topic you pick.", "",
            "Add or change a note at any time: edit its .RAW file and run KORAMAKE again;",
            "the database is rebuilt from all the files in a moment."});
 }
@@ -127,35 +117,28 @@ void Purpose_Page() {
 void Design_Page() {
     Start_Page();
     Write_Highlighted("~Design Theory~ ~", Yellow);
-    Lines({"",
-           "A database is two files.  NAME.NDX holds one 315-byte record per topic:",
+    Lines({"", "A database is two files.  NAME.NDX holds one 315-byte record per topic:",
            "its applications, keywords, title, date and where its text lies.  NAME.HLP",
            "holds the texts of all topics, one after another, exactly as they stood in",
-           "the .RAW files after the TEXT: line.",
-           "",
+           "the .RAW files after the TEXT: line.", "",
            "KORAMAKE rebuilds both files on every run, from every .RAW file it finds.",
            "KORALOOK reads the index from the first record to the last, lists the",
            "topics that match the query, and reads a chosen topic's text straight from",
-           "its position in NAME.HLP, so even a large database needs little memory.",
-           "",
-           "Limitations:",
-           "   5 applications and 10 keywords per topic, further words are dropped",
+           "its position in NAME.HLP, so even a large database needs little memory.", "",
+           "Limitations:", "   5 applications and 10 keywords per topic, further words are dropped",
            "   16 characters per application name or keyword, the rest is cut off",
            "   40 characters of title, 6 of date (MMDDYY)",
-           "   about 20 lines of text, or the text scrolls in KORALOOK's window",
-           "   255 .RAW files per database",
+           "   about 20 lines of text, or the text scrolls in KORALOOK's window", "   255 .RAW files per database",
            "   text positions are 32-bit integers, so NAME.HLP may grow to 2 GB"});
 }
 
 void Author_Page() {
     Start_Page();
     Write_Highlighted("About the ~author~", Yellow);
-    Lines({"", "",
-           "KORAMAKE and KORALOOK were written by a programmer who kept forgetting the",
+    Lines({"", "", "KORAMAKE and KORALOOK were written by a programmer who kept forgetting the",
            "same commands, and who wanted one quick place to look them up instead of",
            "a drawer full of notes.  They are offered as they are, in the hope that",
-           "they save you as much searching as they saved their author.",
-           "",
+           "they save you as much searching as they saved their author.", "",
            "Suggestions and corrections are welcome: write them down as a .RAW topic,",
            "and they are already part of your own help database."});
 }

@@ -42,8 +42,7 @@ std::string Source_Reader::Read_Line(std::size_t limit) {
         if (length == 0) return line;  // Ctrl-Z ends the line and the file
         const uint8_t* end = std::find_if(span, span + length, [](uint8_t c) { return c == '\r' || c == '\n'; });
         const std::size_t taken = static_cast<std::size_t>(end - span);
-        if (line.size() < limit)
-            line.append(reinterpret_cast<const char*>(span), std::min(taken, limit - line.size()));
+        if (line.size() < limit) line.append(reinterpret_cast<const char*>(span), std::min(taken, limit - line.size()));
         Consume(taken);
         if (end == span + length) continue;  // the line goes on in the next buffer
         const bool cr = *end == '\r';

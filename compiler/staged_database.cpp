@@ -146,8 +146,7 @@ mode_t Mode_For(const std::string& name) {
 
 [[noreturn]] void Creation_Failed(int err, const std::string& folder) {
     struct stat info {};
-    const bool folder_missing =
-        !folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode));
+    const bool folder_missing = !folder.empty() && (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode));
     pc::Run_Time_Error(err == ENOENT && folder_missing ? 3 : pc::Error_Number_From_Errno(err));
 }
 

@@ -67,9 +67,8 @@ void Dump_Main(int output_fd) {
         out.Add(std::string("USAGE:  KORADUMP NDXfile") + Line_End + "Do not include the .NDX");
         return;
     }
-    const int error = helpdb::Scan_Records(database, [&out](long number, const helpdb::HelpNDX& record) {
-        out.Add(Format_Record(number, record));
-    });
+    const int error = helpdb::Scan_Records(
+        database, [&out](long number, const helpdb::HelpNDX& record) { out.Add(Format_Record(number, record)); });
     if (error != 0) out.Add(database + ".NDX file not found");
 }
 

@@ -1,8 +1,8 @@
 // koradump: prints every record of a help database's index as plain text.
 #include <unistd.h>
 
-#include "dump/index_dump.h"
 #include <cstdio>
+#include "dump/index_dump.h"
 
 #include "platform/program.h"
 #include "platform/program_options.h"
@@ -23,9 +23,9 @@ constexpr const char* Help_Text =
 
 int main(int argc, char** argv) {
     switch (pc::Find_Standard_Option(argc, argv)) {
-    case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
-    case pc::Standard_Option::Version: pc::Print_Version("koradump"); return 0;
-    case pc::Standard_Option::None: break;
+        case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
+        case pc::Standard_Option::Version: pc::Print_Version("koradump"); return 0;
+        case pc::Standard_Option::None: break;
     }
     return pc::Run_Program(argc, argv, [] { dump::Dump_Main(STDOUT_FILENO); });
 }

@@ -169,8 +169,8 @@ private:
         const Find_Options& options = Options();
         if (!result_.error.empty() || options.help || options.version) return;
         if (!have_name_) return Fail("no database NAME given");
-        if (options.list && (!options.filter.query.Application_Words.empty() ||
-                             !options.filter.query.Keyword_Words.empty()))
+        if (options.list &&
+            (!options.filter.query.Application_Words.empty() || !options.filter.query.Keyword_Words.empty()))
             Fail("--list lists every topic and takes no applications or keywords");
     }
 
@@ -189,9 +189,7 @@ std::vector<std::string> Query_Words(std::string_view argument) {
     return {split.words.begin(), split.words.begin() + split.count};
 }
 
-Parsed_Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
-    return Parser(arguments).Run();
-}
+Parsed_Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) { return Parser(arguments).Run(); }
 
 const char* Help_Text() {
     return "Usage: korafind NAME [options] [KEYWORD...]\n"

@@ -8,11 +8,11 @@ namespace finder {
 namespace {
 
 // The PC colours of the parts of a hit line.
-constexpr uint8_t Number_Attr = 0x0E;   // yellow
-constexpr uint8_t Title_Attr = 0x0F;    // white: the terminal's bold
-constexpr uint8_t Apps_Attr = 0x03;     // cyan
-constexpr uint8_t Keywords_Attr = 0x02; // green
-constexpr uint8_t Plain_Attr = 0x07;    // the terminal's default colours
+constexpr uint8_t Number_Attr = 0x0E;    // yellow
+constexpr uint8_t Title_Attr = 0x0F;     // white: the terminal's bold
+constexpr uint8_t Apps_Attr = 0x03;      // cyan
+constexpr uint8_t Keywords_Attr = 0x02;  // green
+constexpr uint8_t Plain_Attr = 0x07;     // the terminal's default colours
 
 bool Is_Control(uint8_t byte) { return byte < 32 || byte == 127; }
 
@@ -116,7 +116,8 @@ void Append_Shown(std::string& out, std::string_view bytes, bool utf8) {
 std::string Shown_Text(std::string_view bytes, bool utf8) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    Walk_Text(bytes, [&] { out += '\n'; }, [&](uint8_t b) { Append_Byte(out, b, utf8); });
+    Walk_Text(
+        bytes, [&] { out += '\n'; }, [&](uint8_t b) { Append_Byte(out, b, utf8); });
     if (!out.empty() && out.back() != '\n') out += '\n';
     return out;
 }
@@ -159,7 +160,8 @@ std::string Json_Hit(long number, const helpdb::HelpNDX& record, const std::stri
            ",\"times_accessed\":" + std::to_string(record.TimesAccd);
     if (text != nullptr) {
         std::string shown;
-        Walk_Text(*text, [&] { shown += '\n'; }, [&](uint8_t b) { Append_Byte(shown, b, true); });
+        Walk_Text(
+            *text, [&] { shown += '\n'; }, [&](uint8_t b) { Append_Byte(shown, b, true); });
         out += ",\"text\":\"";
         Append_Json_Chars(out, shown, utf8);
         out += '"';

@@ -105,9 +105,9 @@ struct Printing {
 
 bool Colour_Wanted(Colour_Mode mode, const Environment& environment) {
     switch (mode) {
-    case Colour_Mode::Always: return true;
-    case Colour_Mode::Never: return false;
-    case Colour_Mode::Auto: break;
+        case Colour_Mode::Always: return true;
+        case Colour_Mode::Never: return false;
+        case Colour_Mode::Auto: break;
     }
     return environment.terminal && !environment.no_color;
 }

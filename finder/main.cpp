@@ -14,8 +14,8 @@ namespace {
 // UTF-8 or ASCII, and NO_COLOR, by the terminal backend's own rules, so
 // that korafind and the viewer draw the PC's characters alike.
 finder::Environment Read_Environment() {
-    const pc::terminal::Settings settings = pc::terminal::Read_Settings(
-        [](const char* name) { return std::getenv(name); }, pc::terminal::Locale_Codeset());
+    const pc::terminal::Settings settings =
+        pc::terminal::Read_Settings([](const char* name) { return std::getenv(name); }, pc::terminal::Locale_Codeset());
     return {::isatty(STDOUT_FILENO) == 1, !settings.ascii, settings.monochrome};
 }
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/help_index.h"
-#include "fuzz/fuzz_support.h"
 #include "compiler/compile.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/console.h"
 #include "platform/program.h"
 #include "platform/stream_console.h"

@@ -24,9 +24,9 @@ inline void Check(bool condition) {
 // Without -artifact_prefix a finding would be written into the scratch
 // folder; it goes to the folder the fuzzer was started in instead.
 inline void Resolve_Path_Arguments(int* argc, char*** argv) {
-    static const std::string path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                             "-merge_control_file=", "-features_dir=",
-                                             "-mutation_graph_file=", "-data_flow_trace="};
+    static const std::string path_flags[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict=",           "-merge_control_file=",
+        "-features_dir=",    "-mutation_graph_file=", "-data_flow_trace="};
     static std::vector<std::string> args;
     static std::vector<char*> pointers;
     const std::filesystem::path start = std::filesystem::current_path();

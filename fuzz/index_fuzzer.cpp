@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/help_index.h"
-#include "fuzz/fuzz_support.h"
 #include "dump/index_dump.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/program.h"
 
 using fuzz_support::Check;

@@ -60,27 +60,21 @@ public:
     void Write_Char(uint8_t ch) override {
         Keep_Cursor_In_Window();
         switch (ch) {
-        case '\r':
-            Place(win_x1, Cursor_Row());
-            break;
-        case '\n':
-            Line_Feed();
-            break;
-        case 0x07:
-            Ring_Bell();
-            break;
-        case 0x08:
-            if (Cursor_Col() > win_x1) Place(Cursor_Col() - 1, Cursor_Row());
-            break;
-        default:
-            Put_Cell(Cursor_Col(), Cursor_Row(), ch);
-            if (Cursor_Col() < win_x2) {
-                Place(Cursor_Col() + 1, Cursor_Row());
-            } else {
-                Place(win_x1, Cursor_Row());
-                Line_Feed();
-            }
-            break;
+            case '\r': Place(win_x1, Cursor_Row()); break;
+            case '\n': Line_Feed(); break;
+            case 0x07: Ring_Bell(); break;
+            case 0x08:
+                if (Cursor_Col() > win_x1) Place(Cursor_Col() - 1, Cursor_Row());
+                break;
+            default:
+                Put_Cell(Cursor_Col(), Cursor_Row(), ch);
+                if (Cursor_Col() < win_x2) {
+                    Place(Cursor_Col() + 1, Cursor_Row());
+                } else {
+                    Place(win_x1, Cursor_Row());
+                    Line_Feed();
+                }
+                break;
         }
     }
 

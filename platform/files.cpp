@@ -120,8 +120,7 @@ bool Records_End(Record_File& file) {
 
 void Read_Record(Record_File& file, uint8_t* buffer) {
     Require_Open(file.handle);
-    if (Read_Fully(file.handle, buffer, file.record_size) != static_cast<long>(file.record_size))
-        Run_Time_Error(100);
+    if (Read_Fully(file.handle, buffer, file.record_size) != static_cast<long>(file.record_size)) Run_Time_Error(100);
 }
 
 long Read_Records(Record_File& file, uint8_t* buffer, long max_records) {
@@ -195,9 +194,7 @@ int Open_Text_File(Text_File& file, int flags, File_Mode mode) {
 
 int Reset_Text(Text_File& file) { return Open_Text_File(file, O_RDONLY, File_Mode::Reading); }
 
-int Rewrite_Text(Text_File& file) {
-    return Open_Text_File(file, O_WRONLY | O_CREAT | O_TRUNC, File_Mode::Writing);
-}
+int Rewrite_Text(Text_File& file) { return Open_Text_File(file, O_WRONLY | O_CREAT | O_TRUNC, File_Mode::Writing); }
 
 int Append_Text(Text_File& file) {
     int error = Open_Text_File(file, O_WRONLY, File_Mode::Writing);

@@ -54,8 +54,8 @@ struct Text_File {
     File_Mode mode = File_Mode::Closed;
     uint8_t* buffer = nullptr;  // the file's buffer (own_buffer unless set)
     uint16_t buffer_size = 0;
-    uint16_t buffer_pos = 0;    // next byte to hand out or to fill
-    uint16_t buffer_end = 0;    // valid bytes in the buffer (reading)
+    uint16_t buffer_pos = 0;                // next byte to hand out or to fill
+    uint16_t buffer_end = 0;                // valid bytes in the buffer (reading)
     std::shared_ptr<uint8_t[]> own_buffer;  // not zero-filled: it is always read or written first
 };
 

@@ -40,24 +40,44 @@ uint8_t Symbol_Scan(char ch) {
     return at == std::string_view::npos ? 0 : scans[at];
 }
 
-void Add_Function_Keys(std::vector<Named_Key>& keys, const std::string& prefix,
-                       uint16_t Modded_Key::*group) {
+void Add_Function_Keys(std::vector<Named_Key>& keys, const std::string& prefix, uint16_t Modded_Key::*group) {
     for (int n = 1; n <= 12; ++n) keys.push_back({prefix + "F" + std::to_string(n), Function_Key(n).*group});
 }
 
 std::vector<Named_Key> Build_Key_Names() {
     std::vector<Named_Key> keys = {
-        {"Enter", Word(0x1C, 0x0D)},     {"Esc", Word(0x01, 0x1B)},        {"Tab", Word(0x0F, 0x09)},
-        {"Shift-Tab", Word(0x0F)},       {"Backspace", Word(0x0E, 0x08)},  {"Space", Word(0x39, ' ')},
-        {"Home", Word(0x47)},            {"Up", Word(0x48)},               {"PgUp", Word(0x49)},
-        {"Left", Word(0x4B)},            {"Right", Word(0x4D)},            {"End", Word(0x4F)},
-        {"Down", Word(0x50)},            {"PgDn", Word(0x51)},             {"Ins", Word(0x52)},
-        {"Del", Word(0x53)},             {"Ctrl-Left", Word(0x73)},        {"Ctrl-Right", Word(0x74)},
-        {"Ctrl-End", Word(0x75)},        {"Ctrl-PgDn", Word(0x76)},        {"Ctrl-Home", Word(0x77)},
-        {"Ctrl-PgUp", Word(0x84)},       {"Ctrl-Up", Word(0x8D)},          {"Ctrl-Down", Word(0x91)},
-        {"Ctrl-Ins", Word(0x92)},        {"Ctrl-Del", Word(0x93)},         {"Ctrl-Enter", Word(0x1C, 0x0A)},
-        {"Ctrl-Backspace", Word(0x0E, 0x7F)}, {"Ctrl-2", Word(0x03)},     {"Grey-Minus", Word(0x4A, '-')},
-        {"Grey-Plus", Word(0x4E, '+')},  {"Grey-Star", Word(0x37, '*')},
+        {"Enter", Word(0x1C, 0x0D)},
+        {"Esc", Word(0x01, 0x1B)},
+        {"Tab", Word(0x0F, 0x09)},
+        {"Shift-Tab", Word(0x0F)},
+        {"Backspace", Word(0x0E, 0x08)},
+        {"Space", Word(0x39, ' ')},
+        {"Home", Word(0x47)},
+        {"Up", Word(0x48)},
+        {"PgUp", Word(0x49)},
+        {"Left", Word(0x4B)},
+        {"Right", Word(0x4D)},
+        {"End", Word(0x4F)},
+        {"Down", Word(0x50)},
+        {"PgDn", Word(0x51)},
+        {"Ins", Word(0x52)},
+        {"Del", Word(0x53)},
+        {"Ctrl-Left", Word(0x73)},
+        {"Ctrl-Right", Word(0x74)},
+        {"Ctrl-End", Word(0x75)},
+        {"Ctrl-PgDn", Word(0x76)},
+        {"Ctrl-Home", Word(0x77)},
+        {"Ctrl-PgUp", Word(0x84)},
+        {"Ctrl-Up", Word(0x8D)},
+        {"Ctrl-Down", Word(0x91)},
+        {"Ctrl-Ins", Word(0x92)},
+        {"Ctrl-Del", Word(0x93)},
+        {"Ctrl-Enter", Word(0x1C, 0x0A)},
+        {"Ctrl-Backspace", Word(0x0E, 0x7F)},
+        {"Ctrl-2", Word(0x03)},
+        {"Grey-Minus", Word(0x4A, '-')},
+        {"Grey-Plus", Word(0x4E, '+')},
+        {"Grey-Star", Word(0x37, '*')},
     };
     Add_Function_Keys(keys, "", &Modded_Key::plain);
     Add_Function_Keys(keys, "Shift-", &Modded_Key::shift);
@@ -100,18 +120,18 @@ Modded_Key Function_Key(int n) {
 
 uint16_t Key_Word_For_Char(uint8_t character) {
     switch (character) {
-    case 0: return Word(0x03);
-    case 0x08: return Word(0x0E, 0x08);
-    case 0x09: return Word(0x0F, 0x09);
-    case 0x0A: return Word(0x24, 0x0A);
-    case 0x0D: return Word(0x1C, 0x0D);
-    case 0x1B: return Word(0x01, 0x1B);
-    case 0x1C: return Word(0x2B, 0x1C);
-    case 0x1D: return Word(0x1B, 0x1D);
-    case 0x1E: return Word(0x07, 0x1E);
-    case 0x1F: return Word(0x0C, 0x1F);
-    case 0x7F: return Word(0x0E, 0x7F);
-    default: break;
+        case 0: return Word(0x03);
+        case 0x08: return Word(0x0E, 0x08);
+        case 0x09: return Word(0x0F, 0x09);
+        case 0x0A: return Word(0x24, 0x0A);
+        case 0x0D: return Word(0x1C, 0x0D);
+        case 0x1B: return Word(0x01, 0x1B);
+        case 0x1C: return Word(0x2B, 0x1C);
+        case 0x1D: return Word(0x1B, 0x1D);
+        case 0x1E: return Word(0x07, 0x1E);
+        case 0x1F: return Word(0x0C, 0x1F);
+        case 0x7F: return Word(0x0E, 0x7F);
+        default: break;
     }
     if (character <= 26) return Word(Letter_Scan(static_cast<char>('a' + character - 1)), character);
     if (character >= 0x80) return Word(0, character);

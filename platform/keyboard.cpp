@@ -14,8 +14,8 @@ namespace {
 struct Keyboard_State {
     std::array<uint16_t, Keyboard_Capacity> ring{};
     std::array<Key_Batch, Keyboard_Capacity> batches{};  // the batch of each word
-    std::size_t head = 0;  // next word to read
-    std::size_t tail = 0;  // next free slot
+    std::size_t head = 0;                                // next word to read
+    std::size_t tail = 0;                                // next free slot
     // Scan code of an extended key whose 0 byte Read_Key has handed out.
     uint8_t pending_scan = 0;
     bool scan_pending = false;

@@ -13,9 +13,9 @@ namespace pc {
 namespace {
 
 struct Program_State {
-    std::vector<std::string> params;              // without the program name
+    std::vector<std::string> params;                // without the program name
     std::vector<std::function<void()>> exit_chain;  // oldest first
-    int run_depth = 0;                            // Run_Program calls in progress
+    int run_depth = 0;                              // Run_Program calls in progress
 };
 
 Program_State& State() {
@@ -75,9 +75,7 @@ std::string Param_Str(int index) {
     return params[index - 1];
 }
 
-void Push_Exit_Step(std::function<void()> step) {
-    State().exit_chain.push_back(std::move(step));
-}
+void Push_Exit_Step(std::function<void()> step) { State().exit_chain.push_back(std::move(step)); }
 
 void Halt(int code) { Unwind(Run_Exit_Chain(code)); }
 

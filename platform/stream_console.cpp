@@ -124,8 +124,7 @@ void Stream_Console::Write_Char(uint8_t ch) {
                 if (terminal_) Put("\b", 1);
             }
             return;
-        default:
-            break;
+        default: break;
     }
     Release_Pending_Cr();
     Show_Attribute();

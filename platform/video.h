@@ -30,10 +30,10 @@ constexpr uint16_t Mode_Font8x8 = 0x0100;  // marker for 43/50-line modes
 constexpr uint16_t Hidden_Cursor_Bit = 0x2000;
 
 struct Video_Bios {
-    uint16_t mode = Mode_CO80;       // current mode word (low byte: BIOS mode)
+    uint16_t mode = Mode_CO80;  // current mode word (low byte: BIOS mode)
     uint8_t columns = 80;
     uint8_t rows = 25;
-    uint8_t cursor_col = 0;          // page-0 cursor, 0-based
+    uint8_t cursor_col = 0;  // page-0 cursor, 0-based
     uint8_t cursor_row = 0;
     uint16_t cursor_shape = 0x0607;  // start line << 8 | end line; bit 13 hides
     uint16_t equipment = 0x0020;     // bits 4-5: 10b colour 80x25, 11b monochrome

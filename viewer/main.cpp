@@ -26,9 +26,9 @@ constexpr const char* Help_Text =
 
 int main(int argc, char** argv) {
     switch (pc::Find_Standard_Option(argc, argv)) {
-    case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
-    case pc::Standard_Option::Version: pc::Print_Version("koralook"); return 0;
-    case pc::Standard_Option::None: break;
+        case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
+        case pc::Standard_Option::Version: pc::Print_Version("koralook"); return 0;
+        case pc::Standard_Option::None: break;
     }
     return pc::Run_Program(argc, argv, [] {
         if (!pc::headless::Install_From_Environment()) {

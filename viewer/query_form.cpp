@@ -29,10 +29,10 @@ const std::vector<uint8_t> Packed_Form = {
 enum class Field_Kind : uint8_t { Text, Date, Choice };
 
 struct Form_Field {
-    int form_row;     // body row of the image
-    int column;       // screen column of the first cell
+    int form_row;  // body row of the image
+    int column;    // screen column of the first cell
     Field_Kind kind;
-    int cells;        // cells of a text field's picture
+    int cells;  // cells of a text field's picture
     bool auto_exit;
     std::string_view prompt;
 };
@@ -47,22 +47,15 @@ constexpr int Name_Field = 1;               // the database name, in colours of 
 constexpr int Application_Logic_Field = 8;  // field 9 is the keyword logic
 
 const std::array<Form_Field, Form_Fields> Fields = {{
-    {2, 35, Field_Kind::Text, 8, true,
-     "Enter the name of the .NDX file from which to search  (ALL=BLANK)"},
-    {4, 22, Field_Kind::Text, 40, true,
-     "Enter up to 10 application/program names or GENERAL if unknown"},
+    {2, 35, Field_Kind::Text, 8, true, "Enter the name of the .NDX file from which to search  (ALL=BLANK)"},
+    {4, 22, Field_Kind::Text, 40, true, "Enter up to 10 application/program names or GENERAL if unknown"},
     {5, 22, Field_Kind::Text, 40, true, "Enter up to 10 application names"},
-    {7, 22, Field_Kind::Text, 40, true,
-     "Enter up to 10 different keywords or SHOWKEYS for a list of all available."},
+    {7, 22, Field_Kind::Text, 40, true, "Enter up to 10 different keywords or SHOWKEYS for a list of all available."},
     {8, 22, Field_Kind::Text, 40, true, "Enter up to 10 different keywords"},
-    {10, 22, Field_Kind::Date, 0, true,
-     "Enter a date to show all topics from this date to present.  (ALL=Blank)"},
-    {13, 22, Field_Kind::Text, 40, true,
-     "Enter any portion of the title if known.  Otherwise, leave it blank"},
-    {15, 37, Field_Kind::Choice, 0, false,
-     "AND means all application words must be found.  OR requires only one."},
-    {15, 53, Field_Kind::Choice, 0, false,
-     "AND means all keywords must be found.  OR requires only one."},
+    {10, 22, Field_Kind::Date, 0, true, "Enter a date to show all topics from this date to present.  (ALL=Blank)"},
+    {13, 22, Field_Kind::Text, 40, true, "Enter any portion of the title if known.  Otherwise, leave it blank"},
+    {15, 37, Field_Kind::Choice, 0, false, "AND means all application words must be found.  OR requires only one."},
+    {15, 53, Field_Kind::Choice, 0, false, "AND means all keywords must be found.  OR requires only one."},
 }};
 
 // What the fields edit, by field number 1..9 (index 0 unused).
@@ -73,9 +66,7 @@ struct Field_Targets {
 };
 
 // The compact picture "N cells of class 0": any character in every cell.
-std::string Plain_Picture(int cells) {
-    return std::string{char(31), char(cells), char(0)};
-}
+std::string Plain_Picture(int cells) { return std::string{char(31), char(cells), char(0)}; }
 
 void Describe_Field(int number) {
     const Form_Field& field = Fields[number - 1];
@@ -94,12 +85,11 @@ void Describe_Field(int number) {
 
 void Run_Field(int number, const Field_Targets& targets) {
     switch (Fields[number - 1].kind) {
-    case Field_Kind::Text: te::Edit_Text(*targets.text[number]); break;
-    case Field_Kind::Date: te::Edit_Date(*targets.text[number]); break;
-    case Field_Kind::Choice:
-        te::Edit_Choice(number == Application_Logic_Field ? *targets.application_choice
-                                                          : *targets.keyword_choice);
-        break;
+        case Field_Kind::Text: te::Edit_Text(*targets.text[number]); break;
+        case Field_Kind::Date: te::Edit_Date(*targets.text[number]); break;
+        case Field_Kind::Choice:
+            te::Edit_Choice(number == Application_Logic_Field ? *targets.application_choice : *targets.keyword_choice);
+            break;
     }
 }
 
@@ -144,29 +134,26 @@ void Edit_Fields(const Field_Targets& targets) {
     code = ts::Code_Next_Field;
     for (;;) {
         switch (code) {
-        case ts::Code_Same_Field:
-            Describe_Field(current);
-            ts::Field_Output.Display_Mode = 0;
-            ts::Field_Output.Output_Mode = 0;
-            Run_Field(current, targets);
-            Field_To_Image(Fields[current - 1].form_row);
-            ts::Reset_Output();
-            break;
-        case ts::Code_Abort:
-        case ts::Code_Exit:
-        case ts::Code_Caught:
-            return;
-        case ts::Code_Next_Field:
-            current = ts::Next_Cyclic(current, Form_Fields);
-            code = ts::Code_Same_Field;
-            break;
-        case ts::Code_Previous_Field:
-            current = ts::Prev_Cyclic(current, Form_Fields);
-            code = ts::Code_Same_Field;
-            break;
-        default:
-            code = ts::Code_Same_Field;
-            break;
+            case ts::Code_Same_Field:
+                Describe_Field(current);
+                ts::Field_Output.Display_Mode = 0;
+                ts::Field_Output.Output_Mode = 0;
+                Run_Field(current, targets);
+                Field_To_Image(Fields[current - 1].form_row);
+                ts::Reset_Output();
+                break;
+            case ts::Code_Abort:
+            case ts::Code_Exit:
+            case ts::Code_Caught: return;
+            case ts::Code_Next_Field:
+                current = ts::Next_Cyclic(current, Form_Fields);
+                code = ts::Code_Same_Field;
+                break;
+            case ts::Code_Previous_Field:
+                current = ts::Prev_Cyclic(current, Form_Fields);
+                code = ts::Code_Same_Field;
+                break;
+            default: code = ts::Code_Same_Field; break;
         }
     }
 }
@@ -189,9 +176,7 @@ std::string Joined_Lines(const std::string& first, const std::string& second) {
     return (first + " " + second).substr(0, 80);
 }
 
-Search_Logic Logic_Of(uint16_t choice) {
-    return choice == 1 ? Search_Logic::OR : Search_Logic::AND;
-}
+Search_Logic Logic_Of(uint16_t choice) { return choice == 1 ? Search_Logic::OR : Search_Logic::AND; }
 
 }  // namespace
 
@@ -199,9 +184,9 @@ const std::vector<uint8_t>& Query_Form_Image() { return Packed_Form; }
 
 Unit_State<Viewer_Layer, Query_Form_Values> Query_Form;
 
-void Run_Query_Form(std::string& database_name, std::string& application_line,
-                    std::string& keyword_line, std::string& date, std::string& title,
-                    Search_Logic& application_logic, Search_Logic& keyword_logic) {
+void Run_Query_Form(std::string& database_name, std::string& application_line, std::string& keyword_line,
+                    std::string& date, std::string& title, Search_Logic& application_logic,
+                    Search_Logic& keyword_logic) {
     if (Viewer.Search_Count == 0) {
         Query_Form = Query_Form_Values{};
         date.clear();

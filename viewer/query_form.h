@@ -32,8 +32,8 @@ extern Unit_State<Viewer_Layer, Query_Form_Values> Query_Form;
 // Shows the form and edits it until Esc, a confirmed Abort or a caught exit
 // key. The database name, the date, the title and the two choices are the
 // caller's and are edited in place.
-void Run_Query_Form(std::string& database_name, std::string& application_line,
-                    std::string& keyword_line, std::string& date, std::string& title,
-                    Search_Logic& application_logic, Search_Logic& keyword_logic);
+void Run_Query_Form(std::string& database_name, std::string& application_line, std::string& keyword_line,
+                    std::string& date, std::string& title, Search_Logic& application_logic,
+                    Search_Logic& keyword_logic);
 
 }  // namespace viewer

@@ -18,8 +18,8 @@ bool No_Application(const std::string& application_line) { return application_li
 void Search_And_Show() {
     const helpdb::Split_Result applications = helpdb::Split_Words(Loop.Application_Line, Max_Query_Words);
     const helpdb::Split_Result keywords = helpdb::Split_Words(Loop.Keyword_Line, Max_Query_Words);
-    Search_Topics(Viewer.Database_Name, applications.words, applications.count, keywords.words,
-                  keywords.count, Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
+    Search_Topics(Viewer.Database_Name, applications.words, applications.count, keywords.words, keywords.count,
+                  Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
 }
 
 }  // namespace
@@ -27,8 +27,8 @@ void Search_And_Show() {
 void Run_Query_Loop() {
     do {
         Loop.Answer = 2;
-        Run_Query_Form(Viewer.Database_Name, Loop.Application_Line, Loop.Keyword_Line, Loop.Date,
-                       Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
+        Run_Query_Form(Viewer.Database_Name, Loop.Application_Line, Loop.Keyword_Line, Loop.Date, Loop.Title,
+                       Loop.Application_Logic, Loop.Keyword_Logic);
         if (No_Application(Loop.Application_Line)) {
             Loop.Answer = 2;
             break;

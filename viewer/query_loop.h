@@ -12,7 +12,7 @@ namespace viewer {
 struct Query_Loop_State {
     std::string Application_Line;  // as the form joined them, at most 80 characters
     std::string Keyword_Line;
-    std::string Date;   // the form's date and title; the search does not use them
+    std::string Date;  // the form's date and title; the search does not use them
     std::string Title;
     Search_Logic Application_Logic = Search_Logic::AND;
     Search_Logic Keyword_Logic = Search_Logic::AND;

@@ -26,8 +26,7 @@ constexpr uint8_t Double_Frame = 2;
 
 // The first 24 characters of each hit's title; left empty when the index
 // file cannot be opened.
-std::vector<std::string> Listed_Titles(const std::string& database_name,
-                                       const Hit_Numbers& hit_list, uint8_t count) {
+std::vector<std::string> Listed_Titles(const std::string& database_name, const Hit_Numbers& hit_list, uint8_t count) {
     std::vector<std::string> titles(count);
     pc::Record_File index;
     if (helpdb::Open_Index(index, database_name) != 0) {
@@ -69,8 +68,7 @@ void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, ui
     do {
         tw::Pick_List(items.data(), Listed_Title_Length, count);
         // Enter, and also the right mouse button, show the current title's topic.
-        if (pick.Pick_Last_Key != Esc_Key)
-            Show_Topic(database_name, hit_list[pick.Pick_Choice - 1]);
+        if (pick.Pick_Last_Key != Esc_Key) Show_Topic(database_name, hit_list[pick.Pick_Choice - 1]);
     } while (pick.Pick_Last_Key != Esc_Key);
 }
 
@@ -83,11 +81,8 @@ void Show_Topic(const std::string& database_name, uint16_t record_number) {
     pc::Close_Records(index);
 
     pc::Text_File text;
-    if (!tw::Open_Text(text, helpdb::Text_File_Name(database_name), false,
-                       tw::Shared_Text_Buffer_Size))
-        return;
-    tw::Open_Window(Topic_Left, Topic_Top, Topic_Right, Topic_Bottom, Double_Frame, Yellow_On_Red,
-                    record.Title);
+    if (!tw::Open_Text(text, helpdb::Text_File_Name(database_name), false, tw::Shared_Text_Buffer_Size)) return;
+    tw::Open_Window(Topic_Left, Topic_Top, Topic_Right, Topic_Bottom, Double_Frame, Yellow_On_Red, record.Title);
     pc::Console& con = pc::Con();
     con.Text_Color(7);
     con.Text_Background(0);

@@ -70,23 +70,19 @@ bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Se
     return passed;
 }
 
-void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic,
-                    bool& passed) {
+void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic, bool& passed) {
     const std::span<const std::string> used = Used_Words(words, count);
     if (!used.empty()) passed = helpdb::Keywords_Match(used, logic, Topic_Search.Record);
 }
 
-void Search_Topics(const std::string& database_name,
-                   const std::vector<std::string>& application_words, uint8_t application_count,
-                   const std::vector<std::string>& keyword_words, uint8_t keyword_count,
-                   const std::string& /*title*/, Search_Logic application_logic,
-                   Search_Logic keyword_logic) {
+void Search_Topics(const std::string& database_name, const std::vector<std::string>& application_words,
+                   uint8_t application_count, const std::vector<std::string>& keyword_words, uint8_t keyword_count,
+                   const std::string& /*title*/, Search_Logic application_logic, Search_Logic keyword_logic) {
     pc::Con().ClrScr();
     Topic_Search.Hits = Hit_List{};
     Topic_Search.Passed_Count = 0;
     const helpdb::Topic_Query query{Copy_Used_Words(application_words, application_count),
-                                    Copy_Used_Words(keyword_words, keyword_count),
-                                    application_logic, keyword_logic};
+                                    Copy_Used_Words(keyword_words, keyword_count), application_logic, keyword_logic};
 
     // A missing index file scans nothing and so reports no matches. Without
     // keyword words no record is a hit, whatever its applications.

@@ -40,16 +40,13 @@ bool Match_Applications(const std::vector<std::string>& words, uint8_t count, Se
 
 // The keyword test of the record buffer (helpdb::Keywords_Match). With no
 // words, passed is left as it is.
-void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic,
-                    bool& passed);
+void Match_Keywords(const std::vector<std::string>& words, uint8_t count, Search_Logic logic, bool& passed);
 
 // One whole query: the scan, the "Titles selected : " screen, then the
 // list (two or more hits), the topic (one) or "SORRY, NO MATCHES". The
 // title takes no part in the search.
-void Search_Topics(const std::string& database_name,
-                   const std::vector<std::string>& application_words, uint8_t application_count,
-                   const std::vector<std::string>& keyword_words, uint8_t keyword_count,
-                   const std::string& title, Search_Logic application_logic,
-                   Search_Logic keyword_logic);
+void Search_Topics(const std::string& database_name, const std::vector<std::string>& application_words,
+                   uint8_t application_count, const std::vector<std::string>& keyword_words, uint8_t keyword_count,
+                   const std::string& title, Search_Logic application_logic, Search_Logic keyword_logic);
 
 }  // namespace viewer

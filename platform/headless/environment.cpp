@@ -33,8 +33,8 @@ public:
     bool Usable() const { return usable; }
 
     void Write_Snapshot(const Snapshot& snapshot) {
-        Write(snapshot.name, snapshot.screen.Render("snapshot " + snapshot.name + " at " +
-                                                    std::to_string(snapshot.time_ms) + " ms"));
+        Write(snapshot.name,
+              snapshot.screen.Render("snapshot " + snapshot.name + " at " + std::to_string(snapshot.time_ms) + " ms"));
     }
 
     void Write_Final() {

@@ -26,29 +26,29 @@ void Headless_Backend::Wait_Input(int timeout_ms) {
     while (next_item < items.size()) {
         const Script_Item& item = items[next_item];
         switch (item.kind) {
-        case Script_Item::Kind::Snapshot:
-            ++next_item;
-            Take_Snapshot(item.name);
-            break;
-        case Script_Item::Kind::Wait: {
-            const uint64_t left = item.ms - waited_in_item;
-            if (left > budget) {
-                // The program's timed wait runs out inside the script's wait.
-                clock_ms += budget;
-                waited_in_item += static_cast<unsigned>(budget);
-                return;
+            case Script_Item::Kind::Snapshot:
+                ++next_item;
+                Take_Snapshot(item.name);
+                break;
+            case Script_Item::Kind::Wait: {
+                const uint64_t left = item.ms - waited_in_item;
+                if (left > budget) {
+                    // The program's timed wait runs out inside the script's wait.
+                    clock_ms += budget;
+                    waited_in_item += static_cast<unsigned>(budget);
+                    return;
+                }
+                clock_ms += left;
+                budget -= left;
+                waited_in_item = 0;
+                ++next_item;
+                break;
             }
-            clock_ms += left;
-            budget -= left;
-            waited_in_item = 0;
-            ++next_item;
-            break;
-        }
-        case Script_Item::Kind::Key:
-        case Script_Item::Kind::Mouse:
-            ++next_item;
-            Deliver(item);
-            return;
+            case Script_Item::Kind::Key:
+            case Script_Item::Kind::Mouse:
+                ++next_item;
+                Deliver(item);
+                return;
         }
     }
     if (on_script_end) {
@@ -137,11 +137,11 @@ std::string Headless_Backend::Sound_Log_Text() const {
     for (const Sound_Event& event : sound_log) {
         text += std::to_string(event.time_ms) + " ms: ";
         switch (event.kind) {
-        case Sound_Event::Kind::Tone:
-            text += event.value > 0 ? "tone " + std::to_string(event.value) + " Hz" : std::string("tone off");
-            break;
-        case Sound_Event::Kind::Bell: text += "bell"; break;
-        case Sound_Event::Kind::Sleep: text += "sleep " + std::to_string(event.value) + " ms"; break;
+            case Sound_Event::Kind::Tone:
+                text += event.value > 0 ? "tone " + std::to_string(event.value) + " Hz" : std::string("tone off");
+                break;
+            case Sound_Event::Kind::Bell: text += "bell"; break;
+            case Sound_Event::Kind::Sleep: text += "sleep " + std::to_string(event.value) + " ms"; break;
         }
         text += '\n';
     }

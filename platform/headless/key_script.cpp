@@ -44,21 +44,21 @@ std::string Quoted_Bytes(std::string_view body, int line) {
         if (++pos >= body.size()) throw Script_Error(line, "text ends in a lone backslash");
         const char escape = body[pos++];
         switch (escape) {
-        case '"': bytes += '"'; break;
-        case '\\': bytes += '\\'; break;
-        case 'r': bytes += '\r'; break;
-        case 'n': bytes += '\n'; break;
-        case 't': bytes += '\t'; break;
-        case 'e': bytes += '\x1B'; break;
-        case 'x': {
-            const int high = pos < body.size() ? Hex_Digit(body[pos]) : -1;
-            const int low = pos + 1 < body.size() ? Hex_Digit(body[pos + 1]) : -1;
-            if (high < 0 || low < 0) throw Script_Error(line, "\\x needs two hexadecimal digits");
-            bytes += static_cast<char>(high * 16 + low);
-            pos += 2;
-            break;
-        }
-        default: throw Script_Error(line, std::string("unknown escape \\") + escape);
+            case '"': bytes += '"'; break;
+            case '\\': bytes += '\\'; break;
+            case 'r': bytes += '\r'; break;
+            case 'n': bytes += '\n'; break;
+            case 't': bytes += '\t'; break;
+            case 'e': bytes += '\x1B'; break;
+            case 'x': {
+                const int high = pos < body.size() ? Hex_Digit(body[pos]) : -1;
+                const int low = pos + 1 < body.size() ? Hex_Digit(body[pos + 1]) : -1;
+                if (high < 0 || low < 0) throw Script_Error(line, "\\x needs two hexadecimal digits");
+                bytes += static_cast<char>(high * 16 + low);
+                pos += 2;
+                break;
+            }
+            default: throw Script_Error(line, std::string("unknown escape \\") + escape);
         }
     }
     return bytes;
@@ -133,8 +133,8 @@ private:
         const Token& argument = Argument(command, what);
         const auto value = Number(argument.text);
         if (argument.quoted || !value || *value < low || *value > high) {
-            throw Script_Error(command.line, command.text + " needs " + std::string(what) + ", not '" +
-                                                 argument.text + "'");
+            throw Script_Error(command.line,
+                               command.text + " needs " + std::string(what) + ", not '" + argument.text + "'");
         }
         return *value;
     }
@@ -170,7 +170,8 @@ private:
         } else if (Is_Word(token, "key")) {
             const Token& argument = Argument(token, "a key word in hexadecimal");
             const auto word = Number(argument.text, 16);
-            if (!word || *word < 0 || *word > 0xFFFF) throw Script_Error(token.line, "bad key word '" + argument.text + "'");
+            if (!word || *word < 0 || *word > 0xFFFF)
+                throw Script_Error(token.line, "bad key word '" + argument.text + "'");
             Add_Key(static_cast<uint16_t>(*word), token.line);
         } else {
             Named_Key(token);
@@ -183,7 +184,8 @@ private:
         const auto star = name.rfind('*');
         if (star != std::string_view::npos && star > 0) {
             const auto count = Number(name.substr(star + 1));
-            if (!count || *count < 1 || *count > 10'000) throw Script_Error(token.line, "bad repeat in '" + token.text + "'");
+            if (!count || *count < 1 || *count > 10'000)
+                throw Script_Error(token.line, "bad repeat in '" + token.text + "'");
             repeat = *count;
             name = name.substr(0, star);
         }

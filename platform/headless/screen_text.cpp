@@ -62,7 +62,8 @@ bool Screen_Image::Find(std::string_view text, int& col, int& row) const {
         // Search cell by cell so the column found counts cells, not bytes.
         for (int c = 1; c <= Screen_Width; ++c) {
             std::string window;
-            for (int k = c; k <= Screen_Width && window.size() < text.size(); ++k) window += Cp437_To_Utf8(Char_At(k, r));
+            for (int k = c; k <= Screen_Width && window.size() < text.size(); ++k)
+                window += Cp437_To_Utf8(Char_At(k, r));
             if (window.compare(0, text.size(), text) == 0) {
                 col = c;
                 row = r;

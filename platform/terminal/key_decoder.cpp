@@ -15,12 +15,11 @@ namespace pc::terminal {
 
 namespace {
 
-
 // ---- Key words --------------------------------------------------------------
 
 // The key word of a key alone and with Shift, Ctrl or Alt held.
-using pc::Modded_Key;
 using pc::Function_Key;
+using pc::Modded_Key;
 
 constexpr Modded_Key Up_Key{0x4800, 0x4800, 0x8D00, 0x9800};
 constexpr Modded_Key Down_Key{0x5000, 0x5000, 0x9100, 0xA000};
@@ -101,15 +100,26 @@ uint16_t Modified_Character(int code, int mods) {
 // CSI n ~ (and rxvt's CSI n $ / ^ / @): the editing and function keys.
 Modded_Key Tilde_Key(int n) {
     switch (n) {
-        case 1: case 7: return Home_Key;
+        case 1:
+        case 7: return Home_Key;
         case 2: return Insert_Key;
         case 3: return Delete_Key;
-        case 4: case 8: return End_Key;
+        case 4:
+        case 8: return End_Key;
         case 5: return Page_Up_Key;
         case 6: return Page_Down_Key;
-        case 11: case 12: case 13: case 14: case 15: return Function_Key(n - 10);
-        case 17: case 18: case 19: case 20: case 21: return Function_Key(n - 11);
-        case 23: case 24: return Function_Key(n - 12);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return Function_Key(n - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return Function_Key(n - 11);
+        case 23:
+        case 24: return Function_Key(n - 12);
         default: return None_Key;
     }
 }
@@ -118,9 +128,14 @@ Modded_Key Tilde_Key(int n) {
 // Shift-F10 (Shift-F1 and Shift-F2 send F11 and F12 there).
 uint16_t Vt_Shifted_Function(int n) {
     switch (n) {
-        case 25: case 26: return Function_Key(n - 22).shift;
-        case 28: case 29: return Function_Key(n - 23).shift;
-        case 31: case 32: case 33: case 34: return Function_Key(n - 24).shift;
+        case 25:
+        case 26: return Function_Key(n - 22).shift;
+        case 28:
+        case 29: return Function_Key(n - 23).shift;
+        case 31:
+        case 32:
+        case 33:
+        case 34: return Function_Key(n - 24).shift;
         default: return 0;
     }
 }
@@ -134,7 +149,8 @@ Modded_Key Letter_Key(char final) {
         case 'D': return Left_Key;
         case 'H': return Home_Key;
         case 'F': return End_Key;
-        case 'E': case 'G': return Centre_Key;
+        case 'E':
+        case 'G': return Centre_Key;
         case 'P': return Function_Key(1);
         case 'Q': return Function_Key(2);
         case 'R': return Function_Key(3);
@@ -162,10 +178,9 @@ uint16_t Keypad_Word(char final) {
         char final;
         uint16_t word;
     } keys[] = {
-        {'m', Grey_Minus}, {'k', Grey_Plus}, {'j', 0x372A}, {'o', 0x352F}, {'M', 0x1C0D},
-        {'n', 0x532E}, {'l', 0x332C}, {'X', 0x0D3D}, {'p', 0x5230}, {'q', 0x4F31},
-        {'r', 0x5032}, {'s', 0x5133}, {'t', 0x4B34}, {'u', 0x4C35}, {'v', 0x4D36},
-        {'w', 0x4737}, {'x', 0x4838}, {'y', 0x4939},
+        {'m', Grey_Minus}, {'k', Grey_Plus}, {'j', 0x372A}, {'o', 0x352F}, {'M', 0x1C0D}, {'n', 0x532E},
+        {'l', 0x332C},     {'X', 0x0D3D},    {'p', 0x5230}, {'q', 0x4F31}, {'r', 0x5032}, {'s', 0x5133},
+        {'t', 0x4B34},     {'u', 0x4C35},    {'v', 0x4D36}, {'w', 0x4737}, {'x', 0x4838}, {'y', 0x4939},
     };
     for (const auto& key : keys) {
         if (key.final == final) return key.word;
@@ -254,7 +269,7 @@ void Key_Decoder::Decode() {
     while (pos < pending_.size()) {
         std::size_t used = 0;
         const std::string_view rest = std::string_view(pending_).substr(pos);
-        const Step step = skipping_ ? Skip_Noise(rest, used)
+        const Step step = skipping_   ? Skip_Noise(rest, used)
                           : in_paste_ ? Decode_Pasted(rest, used)
                                       : Decode_One(rest, used);
         if (step == Step::Need_More) break;
@@ -495,7 +510,10 @@ void Key_Decoder::Csi_Key(char prefix, char final, const int* params, int count)
         case '^': Key(Tilde_Key(first).ctrl); return;
         case '@': Key(Tilde_Key(first).ctrl); return;
         case 'u': Key(Modified_Character(first, mods)); return;
-        case 'a': case 'b': case 'c': case 'd': Key(Rxvt_Arrow(final).shift); return;
+        case 'a':
+        case 'b':
+        case 'c':
+        case 'd': Key(Rxvt_Arrow(final).shift); return;
         default: Key(With_Modifiers(Letter_Key(final), mods)); return;
     }
 }

@@ -52,7 +52,7 @@ struct Terminal_Reply {
 struct Input_Event {
     enum class Kind : uint8_t { Key, Mouse, Reply };
     Kind kind = Kind::Key;
-    uint16_t key = 0;  // scan code << 8 | character
+    uint16_t key = 0;    // scan code << 8 | character
     uint32_t batch = 0;  // keys only: 0 on its own, else its paste's or burst's number
     Mouse_Event mouse;
     Terminal_Reply reply;

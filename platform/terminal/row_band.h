@@ -27,9 +27,9 @@ bool Uniform_Row(const uint8_t* cells, int row);
 struct Band_Request {
     const uint8_t* cells = nullptr;  // 25 rows of 80 (character, attribute) pairs
     int terminal_rows = 25;
-    bool narrow = false;   // narrower than the PC screen: the notice shows anyway
-    int cursor_row = -1;   // 0-based; -1 when the cursor is hidden
-    int current_top = 0;   // where the band is now
+    bool narrow = false;  // narrower than the PC screen: the notice shows anyway
+    int cursor_row = -1;  // 0-based; -1 when the cursor is hidden
+    int current_top = 0;  // where the band is now
 };
 
 // The band for this screen. It holds every row that is not uniform and the

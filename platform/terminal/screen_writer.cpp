@@ -77,7 +77,6 @@ bool Hidden_Cursor(uint16_t shape) {
     return (shape & 0x2000) != 0 || start > end;
 }
 
-
 // The part of a style that SGR carries (an invisible cell is drawn as a
 // blank in the plain style).
 Cell_Style Sgr_Part(Cell_Style style) {
@@ -213,7 +212,8 @@ void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
     std::string params = from_plain.empty() ? std::string() : "0;" + from_plain;
     if (style_known_) {
         std::string change = Sgr_Change(style_, style);
-        if (change.size() < params.size() || (change.size() == params.size() && !params.empty())) params = std::move(change);
+        if (change.size() < params.size() || (change.size() == params.size() && !params.empty()))
+            params = std::move(change);
     }
     out += "\x1b[";
     out += params;
@@ -298,7 +298,8 @@ std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, c
         const uint8_t* cell = cells + (row * Width + c) * 2;
         const Cell_Style style = Style_Of(cell[1], monochrome_);
         const bool blank = Blank_Look(Cell_Value(cells, row * Width + c)) >= 0;
-        const bool looks_so = blank && style.bg == in.bg && style.reverse == in.reverse && style.underline == in.underline;
+        const bool looks_so =
+            blank && style.bg == in.bg && style.reverse == in.reverse && style.underline == in.underline;
         if (!(Wire_Style(style) == in) && !looks_so) return {};
         again += blank ? " " : glyphs_[cell[0]];
     }
@@ -682,8 +683,8 @@ void Screen_Writer::Draw_Notice(bool over_a_row, std::string& out) {
 }
 
 void Screen_Writer::Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out) {
-    const bool visible = !Hidden_Cursor(cursor.shape) && cursor.row >= 0 && cursor.row < rows &&
-                         cursor.col >= 0 && cursor.col < cols;
+    const bool visible =
+        !Hidden_Cursor(cursor.shape) && cursor.row >= 0 && cursor.row < rows && cursor.col >= 0 && cursor.col < cols;
     if (visible) {
         const int block = Block_Cursor(cursor.shape, monochrome_) ? 1 : 0;
         if (block != cursor_block_ && cursor_shapes_) {
@@ -733,7 +734,8 @@ std::vector<uint32_t> Screen_Writer::Clear_Fills(const uint8_t* cells) const {
 // The screen cleared to fill, then drawn where the frame differs from it.
 void Screen_Writer::Render_After_Clear(const uint8_t* cells, const Cursor_View& cursor, uint32_t fill,
                                        std::string& out) {
-    const Cell_Style style = fill == Default_Blank ? Cell_Style{} : Style_Of(static_cast<uint8_t>(fill >> 8), monochrome_);
+    const Cell_Style style =
+        fill == Default_Blank ? Cell_Style{} : Style_Of(static_cast<uint8_t>(fill >> 8), monochrome_);
     Set_Style(fill == Default_Blank ? style : Blank_Style(style), out);
     out += "\x1b[2J";
     std::fill(shown_.begin(), shown_.end(), fill);

@@ -54,8 +54,8 @@ Capabilities Read_Capabilities(const char* term, int fd) {
         const char* value = tigetstr(name);
         return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
     };
-    const Capabilities caps = Capabilities_Of({[](const char* name) { return tigetflag(name); },
-                                               [](const char* name) { return tigetnum(name); }, string});
+    const Capabilities caps = Capabilities_Of(
+        {[](const char* name) { return tigetflag(name); }, [](const char* name) { return tigetnum(name); }, string});
     del_curterm(cur_term);
     return caps;
 }

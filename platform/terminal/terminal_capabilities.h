@@ -12,12 +12,12 @@
 namespace pc::terminal {
 
 struct Capabilities {
-    bool entry = false;            // the values come from a terminfo entry
-    bool background_erase = true;  // bce: erases fill with the current background
-    bool repeat = false;           // rep as CSI n b: the last character again
-    bool scroll_count = false;     // indn and rin as CSI n S and CSI n T
-    int colours = 16;              // 16 or more: the bright colours of their own
-    bool cursor_shapes = true;     // Ss: DECSCUSR
+    bool entry = false;                     // the values come from a terminfo entry
+    bool background_erase = true;           // bce: erases fill with the current background
+    bool repeat = false;                    // rep as CSI n b: the last character again
+    bool scroll_count = false;              // indn and rin as CSI n S and CSI n T
+    int colours = 16;                       // 16 or more: the bright colours of their own
+    bool cursor_shapes = true;              // Ss: DECSCUSR
     std::string cursor_reset = "\x1b[0 q";  // Se: the terminal's own shape again
 };
 

@@ -266,7 +266,8 @@ public:
             int left = Ms_Until(deadline);
             const bool draining = Draining();
             if (draining) left = std::min(left, Ms_Until(The_Session().drain_last + Burst_Gap()) + 1);
-            pollfd fds[2] = {{The_Tty().wake_pipe[0], POLLIN, 0}, {The_Tty().fd, static_cast<short>(draining ? POLLIN : 0), 0}};
+            pollfd fds[2] = {{The_Tty().wake_pipe[0], POLLIN, 0},
+                             {The_Tty().fd, static_cast<short>(draining ? POLLIN : 0), 0}};
             if (poll(fds, 2, left) <= 0) continue;
             if (fds[0].revents & POLLIN) Wakened();
             if (fds[1].revents & POLLIN) {
@@ -291,8 +292,7 @@ public:
     void Bell() override { Write_All(The_Tty().fd, "\a", 1); }
 
     uint64_t Now_Ms() override {
-        return static_cast<uint64_t>(
-            std::chrono::duration_cast<Ms>(Clock::now() - The_Session().start).count());
+        return static_cast<uint64_t>(std::chrono::duration_cast<Ms>(Clock::now() - The_Session().start).count());
     }
 
 private:
@@ -406,8 +406,8 @@ bool Install(std::string& error) {
     }
     The_Tty().fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (The_Tty().fd < 0) {
-        return Fail(error, std::string("This program needs a terminal: cannot open /dev/tty (") +
-                               std::strerror(errno) + ").");
+        return Fail(error,
+                    std::string("This program needs a terminal: cannot open /dev/tty (") + std::strerror(errno) + ").");
     }
     if (tcgetattr(The_Tty().fd, &The_Tty().saved_modes) != 0) {
         return Fail(error, std::string("This program needs a terminal: ") + std::strerror(errno) + ".");
@@ -456,7 +456,8 @@ bool Install(std::string& error) {
     Push_Step(Enter_Keypad, Leave_Keypad);
     Push_Step(Enter_Paste, Leave_Paste);
     // Answers still on their way at the end are read, not left to the shell.
-    Write_All(The_Tty().fd, std::string(Ask_Alt_Escape) + (caps.cursor_shapes ? Ask_Cursor_Style : "") + Ask_Attributes);
+    Write_All(The_Tty().fd,
+              std::string(Ask_Alt_Escape) + (caps.cursor_shapes ? Ask_Cursor_Style : "") + Ask_Attributes);
     s.decoder.Expect_Replies(true);
     Push_Step("", "", [] {
         if (!The_Session().answers_in && !The_Session().drained) Drain_Input();

@@ -35,8 +35,8 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     settings.ascii = Switch(get_env("KORA_ASCII"), !Is_Utf8_Codeset(codeset));
     settings.monochrome = Set(get_env("NO_COLOR"));
     const char* colorterm = get_env("COLORTERM");
-    settings.truecolor = colorterm != nullptr &&
-                         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+    settings.truecolor =
+        colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
     // A lone Esc waits longer where bytes travel over a network, and so
     // does the end for the terminal's answer to its position request.
     if (Set(get_env("SSH_CONNECTION")) || Set(get_env("SSH_TTY"))) {

@@ -17,9 +17,9 @@ struct Settings {
     int esc_delay_ms = 25;
     int drain_ms = 100;  // the longest wait for late input at the end
     bool background_erase = true;
-    bool ascii = false;  // ASCII stand-ins instead of UTF-8
+    bool ascii = false;         // ASCII stand-ins instead of UTF-8
     bool vt100_keypad = false;  // the Linux console's keypad (see Key_Decoder)
-    bool repeat = true;  // REP may be sent where the terminal's entry has rep
+    bool repeat = true;         // REP may be sent where the terminal's entry has rep
 };
 
 // The settings the environment asks for; get_env returns nullptr for an

@@ -166,8 +166,7 @@ void Remove_Signals() {
     auto& old = old_actions;
     for (auto it = old.rbegin(); it != old.rend(); ++it) {
         struct sigaction action = it->second;
-        if (Is_Termination_Signal(it->first) && action.sa_handler == SIG_DFL &&
-            (action.sa_flags & SA_SIGINFO) == 0) {
+        if (Is_Termination_Signal(it->first) && action.sa_handler == SIG_DFL && (action.sa_flags & SA_SIGINFO) == 0) {
             action.sa_handler = On_Termination_After_Restore;
         }
         sigaction(it->first, &action, nullptr);

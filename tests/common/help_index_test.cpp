@@ -138,9 +138,8 @@ TEST_F(Database_Files, APartialLastRecordIsAReadError) {
     test_support::Write_File("DB.NDX", test_support::Read_File("DB.NDX") + std::string(100, 'z'));
     int visits = 0;
     const std::size_t descriptors = test_support::Open_Descriptors();
-    auto run = test_support::Run_With_Params({}, [&] {
-        helpdb::Scan_Records("DB", [&](long, const HelpNDX&) { ++visits; });
-    });
+    auto run =
+        test_support::Run_With_Params({}, [&] { helpdb::Scan_Records("DB", [&](long, const HelpNDX&) { ++visits; }); });
     EXPECT_EQ(visits, 1);
     EXPECT_EQ(run.code, 100);
     EXPECT_EQ(run.err, "Runtime error 100: disk read error\n");

@@ -24,16 +24,13 @@ TEST_P(Split_Words_Cases, StoresTheWordsAndEmptiesTheRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Split_Words_Cases,
-    testing::Values(Split_Case{"  ab   cd ", 5, {"ab", "cd"}},
-                    Split_Case{"", 5, {}},
-                    Split_Case{"     ", 10, {}},
-                    Split_Case{"ABCDEFGHIJKLMNOPQRST x", 5, {"ABCDEFGHIJKLMNOP", "x"}},
-                    Split_Case{"a b c d e f g", 5, {"a", "b", "c", "d", "e"}},
-                    Split_Case{"Mixed CASE kept", 3, {"Mixed", "CASE", "kept"}},
-                    // Only the space separates: a tab belongs to the word.
-                    Split_Case{"a\tb c", 5, {"a\tb", "c"}},
-                    Split_Case{"one", 1, {"one"}}));
+INSTANTIATE_TEST_SUITE_P(Lines, Split_Words_Cases,
+                         testing::Values(Split_Case{"  ab   cd ", 5, {"ab", "cd"}}, Split_Case{"", 5, {}},
+                                         Split_Case{"     ", 10, {}},
+                                         Split_Case{"ABCDEFGHIJKLMNOPQRST x", 5, {"ABCDEFGHIJKLMNOP", "x"}},
+                                         Split_Case{"a b c d e f g", 5, {"a", "b", "c", "d", "e"}},
+                                         Split_Case{"Mixed CASE kept", 3, {"Mixed", "CASE", "kept"}},
+                                         // Only the space separates: a tab belongs to the word.
+                                         Split_Case{"a\tb c", 5, {"a\tb", "c"}}, Split_Case{"one", 1, {"one"}}));
 
 }  // namespace

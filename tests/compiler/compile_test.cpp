@@ -63,10 +63,11 @@ TEST_F(Compile, ExampleTopicGivesItsRecordTextAndTranscript) {
     Write_File("PRINT.RAW", Print_Raw);
     auto run = Koramake({"MYDB"});
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(console.text, "Processing 1 RAW files.\r\nPRINT.RAW\r\nAPPLICATIONS: 2\r\nKEYWORDS: 2\r\n"
-                            "TITLE: Printing a file\r\nADDED: 010590\r\nSTARTING POS=1\r\nENDING POS=20\r\n"
-                            "TEXT SIZE =20\r\nPRINT.RAW closed\r\nMYDB.NDX updated\r\n" +
-                                Hyphens + "\r\n");
+    EXPECT_EQ(console.text,
+              "Processing 1 RAW files.\r\nPRINT.RAW\r\nAPPLICATIONS: 2\r\nKEYWORDS: 2\r\n"
+              "TITLE: Printing a file\r\nADDED: 010590\r\nSTARTING POS=1\r\nENDING POS=20\r\n"
+              "TEXT SIZE =20\r\nPRINT.RAW closed\r\nMYDB.NDX updated\r\n" +
+                  Hyphens + "\r\n");
     EXPECT_EQ(console.Attribute_At("Processing"), 0x07);
     EXPECT_EQ(console.Attribute_At("PRINT.RAW"), 0x0F);
     EXPECT_EQ(console.Attribute_At("APPLICATIONS"), 0x07);
@@ -153,8 +154,9 @@ TEST_F(Compile, LineEndsOfEveryKindReadTheSameAndTheTextStaysAsItIs) {
         EXPECT_EQ(r.EndingAt, static_cast<int32_t>(text.size())) << c.name;
         if (c.warned) {
             ASSERT_EQ(warnings.size(), 1u) << c.name;
-            EXPECT_EQ(warnings[0], "KORAMAKE: A.RAW: LF line ends show as a staircase; make them CR LF: "
-                                   "sed -i 's/$/\\r/' A.RAW");
+            EXPECT_EQ(warnings[0],
+                      "KORAMAKE: A.RAW: LF line ends show as a staircase; make them CR LF: "
+                      "sed -i 's/$/\\r/' A.RAW");
         } else {
             EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.at(0);
         }
@@ -204,8 +206,8 @@ TEST_F(Compile, OnlyALineFeedWithoutCarriageReturnIsWarnedAbout) {
         const char* bytes;
         bool warned;
     };
-    const Pattern patterns[] = {{"\r\n", false}, {"\r\r\n", false}, {"\n\r", true}, {"\rx\n", true},
-                                {"\n", true},     {"\r", false}};
+    const Pattern patterns[] = {{"\r\n", false}, {"\r\r\n", false}, {"\n\r", true},
+                                {"\rx\n", true}, {"\n", true},      {"\r", false}};
     for (const Pattern& p : patterns) {
         for (std::size_t offset = 0; offset < 17; ++offset) {
             warnings.clear();
@@ -236,7 +238,10 @@ TEST_F(Compile, LowerCaseWordsAndUtf8TextsAreWarnedAbout) {
          "KORAMAKE: A.RAW: UTF-8 letters show as code page 437 signs; convert: "
          "iconv -f UTF-8 -t CP437//TRANSLIT A.RAW > kora.tmp && mv kora.tmp A.RAW"},
         {"UTF-8 across the buffer edge", head + "TEXT:\r\n" + utf8_edge, "UTF-8 letters"},
-        {"code page 437 accents", head + "TEXT:\r\ncaf\x82 \x81" "ber\r\n", nullptr},
+        {"code page 437 accents",
+         head + "TEXT:\r\ncaf\x82 \x81"
+                "ber\r\n",
+         nullptr},
         {"code page 437 box", head + "TEXT:\r\n\xC4\xC4\xB3\xDA\r\n", nullptr},
         {"UTF-8 then a PC byte", head + "TEXT:\r\n\xC3\xA9 and \x82\r\n", nullptr},
         {"cut UTF-8 letter at the end", head + "TEXT:\r\n\xC3\xA9\xE2\x80", nullptr},
@@ -306,7 +311,7 @@ TEST_F(Compile, FieldLimitsAndKeywordLines) {
     Koramake({"DB"});
     auto r = Records().at(0);
     EXPECT_EQ(r.Application[0], std::string(16, 'a'));  // the later section overwrote a..f
-    EXPECT_EQ(r.Application[1], "");                      // the word past 80 characters is lost
+    EXPECT_EQ(r.Application[1], "");                    // the word past 80 characters is lost
     EXPECT_EQ(r.Keywords[0], "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(r.Keywords[1], "text:");
     EXPECT_EQ(r.Keywords[9], "");
@@ -476,8 +481,7 @@ TEST_F(Compile, ATextPastThePositionLimitIsLeftOut) {
     ASSERT_EQ(Records().size(), 2u);
     EXPECT_EQ(Records()[1].EndingAt, 100);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(warnings[0].starts_with("KORAMAKE: B.RAW: left out: its text would end past byte 100 "))
-        << warnings[0];
+    EXPECT_TRUE(warnings[0].starts_with("KORAMAKE: B.RAW: left out: its text would end past byte 100 ")) << warnings[0];
 }
 
 // On a terminal the count is shown in place; elsewhere nothing of it shows.

@@ -44,9 +44,9 @@ TEST_F(Info_Pages, WriteHighlightedTogglesOnTildes) {
         {"a~b~c", "abc", ".H."},
         {"~HELP SWITCHES~  ~", "HELP SWITCHES  \r\n", "HHHHHHHHHHHHH...."},
         {"   ~/R~  To see~", "   /R  To see\r\n", "...HH.........."},
-        {"~on~", "on", "HH"},           // switched off at the end: no line end
-        {"a~~b", "a~b", ".HH"},         // the doubled tilde is written, highlighted
-        {"~x~~", "x~", "H."},           // written in the state the tilde before it set
+        {"~on~", "on", "HH"},    // switched off at the end: no line end
+        {"a~~b", "a~b", ".HH"},  // the doubled tilde is written, highlighted
+        {"~x~~", "x~", "H."},    // written in the state the tilde before it set
     };
     for (const Case& c : cases) {
         console.text.clear();
@@ -109,9 +109,9 @@ TEST_F(Info_Pages, UsagePageShowsTheSwitchesHighlighted) {
     test_support::Run_With_Params({}, compiler::Koramake_Main);
     EXPECT_NE(console.text.find("\r\nUsage: KORAMAKE filename  (sans extension)\r\n\r\nHELP SWITCHES  \r\n\r\n"),
               std::string::npos);
-    for (const char* line : {"   /R  To see what the NDX record contains\r\n", "   /S  A sample of .RAW file\r\n",
-                             "   /W  Why was KORAMAKE, KORALOOK written\r\n",
-                             "   /L  Limitations and design theory\r\n", "   /A  "}) {
+    for (const char* line :
+         {"   /R  To see what the NDX record contains\r\n", "   /S  A sample of .RAW file\r\n",
+          "   /W  Why was KORAMAKE, KORALOOK written\r\n", "   /L  Limitations and design theory\r\n", "   /A  "}) {
         const std::size_t at = console.text.find(line);
         ASSERT_NE(at, std::string::npos) << line;
         EXPECT_EQ(console.attributes[at + 3], 0x0F) << line;

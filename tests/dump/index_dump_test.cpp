@@ -33,9 +33,7 @@ const std::string Example_Lines =
     "START POS=1   ENDS AT=20   ACCESSED=0\r\n"
     "\r\n";
 
-TEST(Format_Record, PrintsTheSixLinesOfARecord) {
-    EXPECT_EQ(dump::Format_Record(1, Example_Record()), Example_Lines);
-}
+TEST(Format_Record, PrintsTheSixLinesOfARecord) { EXPECT_EQ(dump::Format_Record(1, Example_Record()), Example_Lines); }
 
 TEST(Format_Record, NumbersAreSignedOrUnsignedAsStored) {
     helpdb::HelpNDX record;

@@ -15,12 +15,15 @@ namespace entry = toolkit::entry;
 namespace scr = toolkit::screen;
 
 TEST(Str_To_Real, RepairsAndReads) {
-    struct { const char* in; double r; bool err; } cases[] = {
-        {"12.", 12, false},  {".5", 0.5, false},   {"-.5", -0.5, false}, {"1 2", 12, false},
-        {"", 0, false},      {"  ", 0, false},     {"  42", 42, false},  {"4x2", 42, false},
-        {".", 0, false},     {"-.", 0, false},     {"1e3", 1000, false}, {"2.5e-1", 0.25, false},
-        {"1,5", 15, false},  {"1.2.3", 1.23, false}, {"+7", 7, false},   {"1e", 0, false},
-        {"abc", 0, false},   {"1e999", 0, true},
+    struct {
+        const char* in;
+        double r;
+        bool err;
+    } cases[] = {
+        {"12.", 12, false},   {".5", 0.5, false},      {"-.5", -0.5, false}, {"1 2", 12, false},     {"", 0, false},
+        {"  ", 0, false},     {"  42", 42, false},     {"4x2", 42, false},   {".", 0, false},        {"-.", 0, false},
+        {"1e3", 1000, false}, {"2.5e-1", 0.25, false}, {"1,5", 15, false},   {"1.2.3", 1.23, false}, {"+7", 7, false},
+        {"1e", 0, false},     {"abc", 0, false},       {"1e999", 0, true},
     };
     for (const auto& c : cases) {
         double r = -99;
@@ -32,9 +35,12 @@ TEST(Str_To_Real, RepairsAndReads) {
 }
 
 TEST(Str_To_Int, TruncatesAndKeepsNOnError) {
-    struct { const char* in; int16_t n; bool err; } cases[] = {
-        {" 1", 1, false}, {"01", 1, false}, {"9.9", 9, false}, {"-2.7", -2, false}, {"", 0, false},
-        {"1e999", 77, true},
+    struct {
+        const char* in;
+        int16_t n;
+        bool err;
+    } cases[] = {
+        {" 1", 1, false}, {"01", 1, false}, {"9.9", 9, false}, {"-2.7", -2, false}, {"", 0, false}, {"1e999", 77, true},
     };
     for (const auto& c : cases) {
         int16_t n = 77;
@@ -46,11 +52,14 @@ TEST(Str_To_Int, TruncatesAndKeepsNOnError) {
 }
 
 TEST(Date_Check, GoodAndBadDates) {
-    struct { const char* value; bool good; } cases[] = {
-        {"", true},         {" 22992", true},  {" 22991", false}, {" 22900", false}, {" 229  ", false},
-        {" 22891", true},   {" 43191", false}, {" 43091", true},  {"13 191", false}, {" 0 591", false},
-        {"123199", true},   {"010591", true},  {" 1 591", true},  {" 1 091", false}, {" 13291", false},
-        {"113191", false},  {"123191", true},  {" 63091", true},  {" 93191", false},
+    struct {
+        const char* value;
+        bool good;
+    } cases[] = {
+        {"", true},        {" 22992", true},  {" 22991", false}, {" 22900", false}, {" 229  ", false},
+        {" 22891", true},  {" 43191", false}, {" 43091", true},  {"13 191", false}, {" 0 591", false},
+        {"123199", true},  {"010591", true},  {" 1 591", true},  {" 1 091", false}, {" 13291", false},
+        {"113191", false}, {"123191", true},  {" 63091", true},  {" 93191", false},
     };
     for (const auto& c : cases) EXPECT_EQ(entry::Date_Is_Good(c.value), c.good) << '"' << c.value << '"';
 }
@@ -109,8 +118,8 @@ TEST_F(Date_Field_Test, BlankDateIsEmptyAndAllowedByDefault) {
 TEST_F(Date_Field_Test, BadDateIsRefusedUntilCorrectedOrAborted) {
     value = " 1 591";
     // 2/29/91 typed over the old date: refused; then the year made 92.
-    ASSERT_TRUE(Edit({Ch('2'), Right, Ch('2'), Ch('9'), Ch('9'), Ch('1'), Enter, Right, Right, Right, Right,
-                      Ch('9'), Ch('2'), Enter}));
+    ASSERT_TRUE(Edit({Ch('2'), Right, Ch('2'), Ch('9'), Ch('9'), Ch('1'), Enter, Right, Right, Right, Right, Ch('9'),
+                      Ch('2'), Enter}));
     EXPECT_TRUE(world.Ever_Showed("Invalid Date!"));
     EXPECT_EQ(value, " 22992");
     EXPECT_EQ(Key_Code(), 30);
@@ -204,13 +213,12 @@ TEST_P(Date_Field_Paste_Test, ARefusedKeyDropsTheRestOfItsPasteOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, Date_Field_Paste_Test,
-    ::testing::Values(
-        Paste_Case{"BracketedPaste", {"\x1b[200~" + Letters + "1231\x1b[201~", "010591\r"}, 1},
-        Paste_Case{"PasteOverSeveralReads", {"\x1b[200~XY", "Z1231", "99\x1b[201~010591\r"}, 1},
-        Paste_Case{"Burst", {Letters + "1231", "010591\r"}, 1},
-        Paste_Case{"TypedOneByOne", {"X", "Y", "0", "1", "0", "5", "9", "1", "\r"}, 2},
-        Paste_Case{"LetterThenDigitTypedQuickly", {"X0", "10591\r"}, 1},
-        Paste_Case{"PasteThatFits", {"\x1b[200~010591\r\x1b[201~"}, 0}),
+    ::testing::Values(Paste_Case{"BracketedPaste", {"\x1b[200~" + Letters + "1231\x1b[201~", "010591\r"}, 1},
+                      Paste_Case{"PasteOverSeveralReads", {"\x1b[200~XY", "Z1231", "99\x1b[201~010591\r"}, 1},
+                      Paste_Case{"Burst", {Letters + "1231", "010591\r"}, 1},
+                      Paste_Case{"TypedOneByOne", {"X", "Y", "0", "1", "0", "5", "9", "1", "\r"}, 2},
+                      Paste_Case{"LetterThenDigitTypedQuickly", {"X0", "10591\r"}, 1},
+                      Paste_Case{"PasteThatFits", {"\x1b[200~010591\r\x1b[201~"}, 0}),
     [](const ::testing::TestParamInfo<Paste_Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -21,8 +21,14 @@ const std::string Two_Digit_Pairs = Picture({4, 4, '-', 4, 4});
 const std::string Two_Blank_Digit_Pairs = Picture({5, 5, '-', 5, 5});
 
 TEST(Justify, ModesWithAndWithoutFill) {
-    struct { const char* in; char fill; int width; int mode; const char* out; } cases[] = {
-        {"AB", '_', 6, 0, "AB____"},   {"AB", '_', 6, 2, "____AB"},  {"AB", 'N', 5, 3, "  AB"},
+    struct {
+        const char* in;
+        char fill;
+        int width;
+        int mode;
+        const char* out;
+    } cases[] = {
+        {"AB", '_', 6, 0, "AB____"},   {"AB", '_', 6, 2, "____AB"},   {"AB", 'N', 5, 3, "  AB"},
         {"AB", '_', 5, 3, "__AB_"},    {"  AB  ", 'N', 6, 0, "  AB"}, {"  AB  ", 'N', 6, 1, "AB"},
         {" AB", 'N', 5, 2, "   AB"},   {"A B", '_', 5, 1, "A B__"},   {" A B ", '_', 6, 0, "_A B__"},
         {"ABC", 'N', 5, 3, " ABC"},    {"", 'N', 4, 0, ""},           {"   ", 'N', 4, 1, ""},
@@ -64,7 +70,9 @@ TEST(Field_Row, RowsOnViewAndOff) {
     scr::Reset_Layer();
     scr::View.View_Top = 3;
     scr::View.View_Rows = 20;
-    struct { int first, form, row; } cases[] = {{5, 5, 3}, {1, 2, 4}, {1, 20, 22}, {1, 21, 0}, {5, 4, 0}, {1, 1, 3}};
+    struct {
+        int first, form, row;
+    } cases[] = {{5, 5, 3}, {1, 2, 4}, {1, 20, 22}, {1, 21, 0}, {5, 4, 0}, {1, 1, 3}};
     for (const auto& c : cases) EXPECT_EQ(entry::Field_Row(c.first, c.form), c.row) << c.first << "," << c.form;
 }
 
@@ -151,9 +159,12 @@ TEST_F(Entry_Field_Test, RestoreAndClear) {
 }
 
 TEST_F(Entry_Field_Test, ExitCodes) {
-    struct { uint16_t key; int code; } cases[] = {
-        {Esc, 11}, {Up, 22}, {Down, 30}, {Enter, 30}, {Left, 22}, {Ext(0x51), 44}, {Ext(0x49), 43},
-        {0x4A2D, 52}, {0x4E2B, 53},
+    struct {
+        uint16_t key;
+        int code;
+    } cases[] = {
+        {Esc, 11},       {Up, 22},        {Down, 30},   {Enter, 30},  {Left, 22},
+        {Ext(0x51), 44}, {Ext(0x49), 43}, {0x4A2D, 52}, {0x4E2B, 53},
     };
     for (const auto& c : cases) {
         Describe(Picture({31, 4, 0}));
@@ -312,8 +323,14 @@ TEST_F(Entry_Field_Test, FillCharacterIsShownAndReturned) {
 
 TEST_F(Entry_Field_Test, DisplayModesDrawWithoutReadingKeys) {
     const std::string picture = Picture({'(', 4, 4, ')', 4, 4});
-    struct { uint8_t mode; const char* value; bool hide; const char* shown; uint8_t attr; } cases[] = {
-        {1, "", true, "      ", 0x74},  {1, "", false, "(  )  ", 0x74}, {1, "1234", true, "(12)34", 0x74},
+    struct {
+        uint8_t mode;
+        const char* value;
+        bool hide;
+        const char* shown;
+        uint8_t attr;
+    } cases[] = {
+        {1, "", true, "      ", 0x74},  {1, "", false, "(  )  ", 0x74},    {1, "1234", true, "(12)34", 0x74},
         {2, "", false, "(  )  ", 0x1E}, {3, "1234", true, "      ", 0x1E},
     };
     for (const auto& c : cases) {

@@ -35,11 +35,10 @@ namespace field_test {
 inline uint16_t Ch(char c) { return static_cast<uint8_t>(c); }
 inline uint16_t Ext(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
 inline const uint16_t Enter = 0x1C0D, Esc = 0x011B, Backspace = 0x0E08, Tab = 0x0F09;
-inline const uint16_t F2 = Ext(0x3C), F3 = Ext(0x3D), F4 = Ext(0x3E), F5 = Ext(0x3F), F6 = Ext(0x40),
-                      F7 = Ext(0x41), F9 = Ext(0x43), F10 = Ext(0x44);
-inline const uint16_t Home = Ext(0x47), Up = Ext(0x48), Left = Ext(0x4B), Right = Ext(0x4D),
-                      End = Ext(0x4F), Down = Ext(0x50), Ins = Ext(0x52), Del = Ext(0x53),
-                      Ctrl_Left = Ext(0x73), Ctrl_Right = Ext(0x74);
+inline const uint16_t F2 = Ext(0x3C), F3 = Ext(0x3D), F4 = Ext(0x3E), F5 = Ext(0x3F), F6 = Ext(0x40), F7 = Ext(0x41),
+                      F9 = Ext(0x43), F10 = Ext(0x44);
+inline const uint16_t Home = Ext(0x47), Up = Ext(0x48), Left = Ext(0x4B), Right = Ext(0x4D), End = Ext(0x4F),
+                      Down = Ext(0x50), Ins = Ext(0x52), Del = Ext(0x53), Ctrl_Left = Ext(0x73), Ctrl_Right = Ext(0x74);
 
 // Text of screen row `row` (1-based), columns first..first+count-1.
 inline std::string Screen_Text(int row, int first = 1, int count = 80) {

@@ -69,8 +69,7 @@ const Line_Case line_cases[] = {
     {"FirstKeyInsertsAfterMove", "HELLO", 10, 0, {Right, Ch('x'), Enter}, "HXELLO", 50, 3, true, true},
     {"IllegalFirstKeyDoesNotClear", "123", 5, 4, {Ch('a'), Ch('5'), Enter}, "523", 50, 2, true},
     {"NoClearWithoutClearOnType", "HELLO", 10, 0, {Ch('x'), Enter}, "XELLO", 50, 2},
-    {"NoClearInLaterSubfield", "HELLO", 10, 0, {Ch('x'), Enter}, "XELLO", 50, 2, true, false, false, false, 2,
-     true},
+    {"NoClearInLaterSubfield", "HELLO", 10, 0, {Ch('x'), Enter}, "XELLO", 50, 2, true, false, false, false, 2, true},
     {"FirstKeyOfSeveralAsksDriverToClear", "12", 2, 4, {Ch('7')}, "12", 3, 1, true, false, true, false, 1, true},
     // Blanks: Tab and Ins insert one and the cursor stays.
     {"TabInsertsBlank", "ABC", 6, 0, {Right, Tab, Enter}, "A BC", 50, 2},
@@ -97,8 +96,20 @@ const Line_Case line_cases[] = {
     {"ClearToEndOfFullField", "ABCDE", 5, 0, {Right, Right, F5, Enter}, "AB", 50, 3},
     {"BackspaceInText", "ABC", 5, 0, {End, Backspace, Enter}, "AB", 50, 3},
     {"BackspaceAtStartOfFirstSubfield", "ABC", 5, 0, {Backspace, Enter}, "ABC", 50, 1},
-    {"BackspaceAtStartOfSecondSubfieldLeaves", "ABC", 5, 0, {Backspace}, "ABC", 49, 1, false, false, false, false,
-     2, true},
+    {"BackspaceAtStartOfSecondSubfieldLeaves",
+     "ABC",
+     5,
+     0,
+     {Backspace},
+     "ABC",
+     49,
+     1,
+     false,
+     false,
+     false,
+     false,
+     2,
+     true},
     {"DelWordInsideWord", "ABC DEF", 10, 0, {Right, F4, Enter}, "ADEF", 50, 2},
     {"DelWordOnLastWordDeletesToEnd", "ABC DEF", 10, 0, {Ctrl_Right, F4, Enter}, "ABC ", 50, 5},
     {"DelWordOnLastWordOfFullSubfield", "ABC DEF", 7, 0, {Ctrl_Right, F4, Enter}, "ABC ", 50, 5},
@@ -126,7 +137,9 @@ const Line_Case line_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, Edit_Line_Keys, ::testing::ValuesIn(line_cases),
-                         [](const ::testing::TestParamInfo<Line_Case>& param_info) { return std::string(param_info.param.name); });
+                         [](const ::testing::TestParamInfo<Line_Case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 class Line_Editor_Test : public Field_Test {};
 
@@ -233,8 +246,10 @@ TEST_F(Prompt_Test, NothingShownWhenMessageLineIsOff) {
 class Confirm_Abort_Test : public Field_Test {};
 
 TEST_F(Confirm_Abort_Test, YesOnlyForY) {
-    struct { std::vector<uint16_t> keys; bool yes; } cases[] = {
-        {{Ch('y')}, true}, {{Ch('Y')}, true}, {{Ch('n')}, false}, {{Esc, Ch('x'), Ch('y')}, true}};
+    struct {
+        std::vector<uint16_t> keys;
+        bool yes;
+    } cases[] = {{{Ch('y')}, true}, {{Ch('Y')}, true}, {{Ch('n')}, false}, {{Esc, Ch('x'), Ch('y')}, true}};
     for (const auto& c : cases) {
         world.keys.assign(c.keys.begin(), c.keys.end());
         world.snapshots.clear();
@@ -245,15 +260,18 @@ TEST_F(Confirm_Abort_Test, YesOnlyForY) {
 }
 
 TEST(Character_Classes, AcceptExactlyTheirCharacters) {
-    struct { uint8_t cls; const char* in; const char* out; } cases[] = {
-        {1, "AZaz", "09_ @["},        {2, "Az9_", " -."},          {3, " ~A!", "\x1f\x7f"},
-        {4, "09", " +a"},             {5, " 09", "+-"},            {6, " +-9", ".e"},
-        {7, " +-.9", "eE,"},          {8, "09AFaf", "Gg "},        {9, "07", "89 "},
-        {10, "YNyn", "Xx "},
+    struct {
+        uint8_t cls;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {1, "AZaz", "09_ @["}, {2, "Az9_", " -."},  {3, " ~A!", "\x1f\x7f"}, {4, "09", " +a"}, {5, " 09", "+-"},
+        {6, " +-9", ".e"},     {7, " +-.9", "eE,"}, {8, "09AFaf", "Gg "},    {9, "07", "89 "}, {10, "YNyn", "Xx "},
     };
     for (const auto& c : cases) {
         for (const char* p = c.in; *p; ++p) EXPECT_TRUE(entry::Class_Set(c.cls).test(uint8_t(*p))) << int(c.cls) << *p;
-        for (const char* p = c.out; *p; ++p) EXPECT_FALSE(entry::Class_Set(c.cls).test(uint8_t(*p))) << int(c.cls) << *p;
+        for (const char* p = c.out; *p; ++p)
+            EXPECT_FALSE(entry::Class_Set(c.cls).test(uint8_t(*p))) << int(c.cls) << *p;
     }
     EXPECT_EQ(entry::Class_Set(0).count(), 256u);
     EXPECT_EQ(entry::Class_Set(1).count(), 52u);

@@ -62,18 +62,15 @@ TEST(Move_In_Grid, ThreeColumnsSevenItems) {
     struct Case {
         int key, from, to, row, col;
     } cases[] = {
-        {40, 7, 7, 3, 1},  // Right on the short last row's only item stays
-        {38, 5, 2, 1, 2},  // Down past the short row goes to the first row
-        {39, 4, 6, 2, 3},  // Left in column 1 goes to the row's end
-        {39, 7, 7, 3, 1},  // ... at most the last item
-        {40, 3, 1, 1, 1},  // Right in the last column goes to the row's start
-        {40, 5, 6, 2, 3},
-        {37, 1, 7, 3, 1},  // Up in the first row: same column, last row
-        {37, 2, 5, 2, 2},  // ... less a row when the last row is short there
-        {37, 6, 3, 1, 3},
-        {38, 7, 1, 1, 1},  // Down in the last row: first row
-        {38, 1, 4, 2, 1},
-        {0, 5, 5, 2, 2},   // no key: no move
+        {40, 7, 7, 3, 1},                    // Right on the short last row's only item stays
+        {38, 5, 2, 1, 2},                    // Down past the short row goes to the first row
+        {39, 4, 6, 2, 3},                    // Left in column 1 goes to the row's end
+        {39, 7, 7, 3, 1},                    // ... at most the last item
+        {40, 3, 1, 1, 1},                    // Right in the last column goes to the row's start
+        {40, 5, 6, 2, 3}, {37, 1, 7, 3, 1},  // Up in the first row: same column, last row
+        {37, 2, 5, 2, 2},                    // ... less a row when the last row is short there
+        {37, 6, 3, 1, 3}, {38, 7, 1, 1, 1},  // Down in the last row: first row
+        {38, 1, 4, 2, 1}, {0, 5, 5, 2, 2},   // no key: no move
     };
     for (const Case& c : cases) {
         int cur = c.from, row = 0, col = 0;
@@ -128,8 +125,7 @@ TEST_F(Menu_Test, LabelledLongestEntriesKeepTheBoxOnTheScreen) {
         EXPECT_EQ(open.Char_At(1, 4), 0xDA) << int(style);
         EXPECT_EQ(open.Char_At(80, 4), 0xBF) << int(style);
         const char label = style == entry::Hot_Digit_Labels ? '0' : 'A';
-        EXPECT_EQ(open.Text_At(1, 5, 80), "│ " + std::string(1, label) + ": " + std::string(73, 'x') +
-                                              " │")
+        EXPECT_EQ(open.Text_At(1, 5, 80), "│ " + std::string(1, label) + ": " + std::string(73, 'x') + " │")
             << int(style);
         EXPECT_EQ(open.Char_At(80, 6), 0xB3) << int(style);
         EXPECT_TRUE(Attr_Run(Snap("down"), 6, 2, 79, Bar)) << int(style);
@@ -198,22 +194,21 @@ TEST_P(Menu_Walk, EndsOnTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Menu_Walk,
-    ::testing::Values(
-        Walk_Case{"PagedUpOnFirstEntryStays", 30, 1, "Up Enter", 1, 1, 1},
-        Walk_Case{"PagedDownOnLastEntryStays", 30, 1, "PgDn Down*7 Down Enter", 1, 30, 23},
-        Walk_Case{"PagedPgUpBack", 30, 1, "PgDn PgUp Enter", 1, 1, 1},
-        Walk_Case{"PagedScrollUpByRow", 30, 1, "Down*22 Up*22 Enter", 1, 1, 1},
-        Walk_Case{"OnePageUpWraps", 3, 1, "Up Enter", 1, 3, 1},
-        Walk_Case{"OnePageDownWraps", 3, 1, "Down*3 Enter", 1, 1, 1},
-        Walk_Case{"SpaceIsDown", 3, 1, "Space \" \" Enter", 1, 3, 1},
-        Walk_Case{"OtherKeysIgnored", 3, 1, "F2 Home \"?\" Enter", 1, 1, 1},
-        Walk_Case{"SelectionZeroIsFirst", 3, 1, "Enter", 0, 1, 1},
-        Walk_Case{"SelectionCountPlusOneIsFirst", 3, 1, "Enter", 4, 1, 1},
-        Walk_Case{"SelectionTakenModulo", 3, 1, "Enter", 6, 2, 1},
-        Walk_Case{"SelectionOnSecondPage", 30, 1, "Enter", 25, 25, 23},
-        Walk_Case{"GridDownRight", 7, 3, "Down Right Enter", 1, 5, 1},
-        Walk_Case{"GridDownPastShortRow", 7, 3, "Down Right Down Enter", 1, 2, 1},
-        Walk_Case{"GridPagedScrollsByRow", 50, 2, "Down*21 Right Down Enter", 1, 46, 3}),
+    ::testing::Values(Walk_Case{"PagedUpOnFirstEntryStays", 30, 1, "Up Enter", 1, 1, 1},
+                      Walk_Case{"PagedDownOnLastEntryStays", 30, 1, "PgDn Down*7 Down Enter", 1, 30, 23},
+                      Walk_Case{"PagedPgUpBack", 30, 1, "PgDn PgUp Enter", 1, 1, 1},
+                      Walk_Case{"PagedScrollUpByRow", 30, 1, "Down*22 Up*22 Enter", 1, 1, 1},
+                      Walk_Case{"OnePageUpWraps", 3, 1, "Up Enter", 1, 3, 1},
+                      Walk_Case{"OnePageDownWraps", 3, 1, "Down*3 Enter", 1, 1, 1},
+                      Walk_Case{"SpaceIsDown", 3, 1, "Space \" \" Enter", 1, 3, 1},
+                      Walk_Case{"OtherKeysIgnored", 3, 1, "F2 Home \"?\" Enter", 1, 1, 1},
+                      Walk_Case{"SelectionZeroIsFirst", 3, 1, "Enter", 0, 1, 1},
+                      Walk_Case{"SelectionCountPlusOneIsFirst", 3, 1, "Enter", 4, 1, 1},
+                      Walk_Case{"SelectionTakenModulo", 3, 1, "Enter", 6, 2, 1},
+                      Walk_Case{"SelectionOnSecondPage", 30, 1, "Enter", 25, 25, 23},
+                      Walk_Case{"GridDownRight", 7, 3, "Down Right Enter", 1, 5, 1},
+                      Walk_Case{"GridDownPastShortRow", 7, 3, "Down Right Down Enter", 1, 2, 1},
+                      Walk_Case{"GridPagedScrollsByRow", 50, 2, "Down*21 Right Down Enter", 1, 46, 3}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Menu_Test, GridLayoutAndBar) {
@@ -265,17 +260,15 @@ TEST_P(Menu_Hot_Letters, LetterPicksItsEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, Menu_Hot_Letters,
-    ::testing::Values(
-        Hot_Case{"LetterLabels", 4, {"One", "Two", "Six"}, "\"b\"", 2, "B: Two", 12},
-        Hot_Case{"DigitLabels", 3, {"One", "Two", "Six"}, "\"2\"", 3, "1: Two", 12},
-        Hot_Case{"FirstCapital", 1, {"exit", "save As", "x"}, "\"a\"", 2, "save As", 17},
-        Hot_Case{"FirstCapitalFallsBackToFirstChar", 1, {"exit", "save As", "x"}, "\"e\"", 1,
-                 "save As", 17},
-        Hot_Case{"SmallLetterMatchesFirst", 1, {"exit", "save As", "x"}, "\"x\"", 3, "save As", 17},
-        Hot_Case{"FirstChar", 2, {"alpha", "Beta"}, "\"b\"", 2, "Beta", 12},
-        Hot_Case{"UnknownLetterDoesNothing", 4, {"One", "Two"}, "\"q\" Down Enter", 2, "B: Two",
-                 12},
-        Hot_Case{"NoStyleNoLetters", 0, {"One", "Two"}, "\"t\" Enter", 1, "Two", 0}),
+    ::testing::Values(Hot_Case{"LetterLabels", 4, {"One", "Two", "Six"}, "\"b\"", 2, "B: Two", 12},
+                      Hot_Case{"DigitLabels", 3, {"One", "Two", "Six"}, "\"2\"", 3, "1: Two", 12},
+                      Hot_Case{"FirstCapital", 1, {"exit", "save As", "x"}, "\"a\"", 2, "save As", 17},
+                      Hot_Case{
+                          "FirstCapitalFallsBackToFirstChar", 1, {"exit", "save As", "x"}, "\"e\"", 1, "save As", 17},
+                      Hot_Case{"SmallLetterMatchesFirst", 1, {"exit", "save As", "x"}, "\"x\"", 3, "save As", 17},
+                      Hot_Case{"FirstChar", 2, {"alpha", "Beta"}, "\"b\"", 2, "Beta", 12},
+                      Hot_Case{"UnknownLetterDoesNothing", 4, {"One", "Two"}, "\"q\" Down Enter", 2, "B: Two", 12},
+                      Hot_Case{"NoStyleNoLetters", 0, {"One", "Two"}, "\"t\" Enter", 1, "Two", 0}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Menu_Test, LetterSearchAcrossPages) {
@@ -285,12 +278,10 @@ TEST_F(Menu_Test, LetterSearchAcrossPages) {
         const char* script;
         int selection, first;
     } cases[] = {
-        {"\"d\" Enter", 4, 1},
-        {"\"d\" \"e\" Enter", 5, 1},     // the next entry's letter: one down
-        {"\"d\" \"d\" Enter", 4, 1},     // no next 'd': the first from the top
-        {"\"x\" Enter", 24, 24},         // off the page: the page starts there
-        {"\"x\" \"a\" Enter", 1, 1},
-        {"\"?\" Enter", 1, 1},           // no such entry: stays
+        {"\"d\" Enter", 4, 1},       {"\"d\" \"e\" Enter", 5, 1},  // the next entry's letter: one down
+        {"\"d\" \"d\" Enter", 4, 1},                               // no next 'd': the first from the top
+        {"\"x\" Enter", 24, 24},                                   // off the page: the page starts there
+        {"\"x\" \"a\" Enter", 1, 1}, {"\"?\" Enter", 1, 1},        // no such entry: stays
     };
     for (const Case& c : cases) {
         SetUp();

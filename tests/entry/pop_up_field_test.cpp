@@ -61,8 +61,8 @@ TEST_F(Choice_Test, HelpLineWhenThereIsNoPrompt) {
     ASSERT_TRUE(s.Find(help, col, row));
     EXPECT_EQ(row, 25);
     EXPECT_EQ(col, (80 - static_cast<int>(help.size())) / 2 + 1);
-    EXPECT_EQ(s.Attr_At(col + 1, 25), scr::View.Status_Hilite_Attr);  // "Space Bar"
-    EXPECT_EQ(s.Attr_At(col + 10, 25), scr::View.Status_Attr);       // "-Next item"
+    EXPECT_EQ(s.Attr_At(col + 1, 25), scr::View.Status_Hilite_Attr);   // "Space Bar"
+    EXPECT_EQ(s.Attr_At(col + 10, 25), scr::View.Status_Attr);         // "-Next item"
     EXPECT_EQ(s.Attr_At(col + 24, 25), scr::View.Status_Hilite_Attr);  // "Alt-M"
 
     SetUp();
@@ -96,26 +96,25 @@ TEST_P(Choice_Keys, IndexAndExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Choice_Keys,
-    ::testing::Values(
-        Choice_Case{"SpaceThenEnter", false, "Space Enter", 0, 1, 30, true},
-        Choice_Case{"ValueTakenModulo", false, "Enter", 5, 1, 30, false},
-        Choice_Case{"UpLeaves", false, "Up", 0, 0, 22, false},
-        Choice_Case{"DownLeaves", false, "Down", 0, 0, 30, false},
-        Choice_Case{"LeftLeavesAsPrevious", false, "Space Left", 0, 1, 22, true},
-        Choice_Case{"RightLeavesAsNext", false, "Right", 0, 0, 30, false},
-        Choice_Case{"PgDnLeaves", false, "PgDn", 0, 0, 44, false},
-        Choice_Case{"EscLeaves", false, "Space Esc", 0, 1, 11, true},
-        Choice_Case{"RestoreTakesEntryValue", false, "Space F7 Enter", 0, 0, 30, false},
-        Choice_Case{"AbortConfirmed", false, "Space F10 \"y\"", 0, 0, 1, false},
-        Choice_Case{"AbortDeclined", false, "Space F10 \"n\" Enter", 0, 1, 30, true},
-        Choice_Case{"LettersIgnoredWithoutList", false, "\"o\" Enter", 0, 0, 30, false},
-        Choice_Case{"MenuDownEnter", true, "Down Enter", 0, 1, 30, true},
-        Choice_Case{"MenuLeftTakesHighlight", true, "Down Left", 0, 1, 22, true},
-        Choice_Case{"MenuRightTakesHighlight", true, "Right", 0, 0, 30, false},
-        Choice_Case{"MenuEscClosesThenEscLeaves", true, "Down Esc Esc", 0, 0, 11, false},
-        Choice_Case{"MenuEscClosesThenSpace", true, "Esc Space Enter", 0, 1, 30, true},
-        Choice_Case{"MenuAbortConfirmed", true, "Down F10 \"y\"", 1, 1, 1, false},
-        Choice_Case{"MenuSpaceMovesBar", true, "Space Enter", 0, 1, 30, true}),
+    ::testing::Values(Choice_Case{"SpaceThenEnter", false, "Space Enter", 0, 1, 30, true},
+                      Choice_Case{"ValueTakenModulo", false, "Enter", 5, 1, 30, false},
+                      Choice_Case{"UpLeaves", false, "Up", 0, 0, 22, false},
+                      Choice_Case{"DownLeaves", false, "Down", 0, 0, 30, false},
+                      Choice_Case{"LeftLeavesAsPrevious", false, "Space Left", 0, 1, 22, true},
+                      Choice_Case{"RightLeavesAsNext", false, "Right", 0, 0, 30, false},
+                      Choice_Case{"PgDnLeaves", false, "PgDn", 0, 0, 44, false},
+                      Choice_Case{"EscLeaves", false, "Space Esc", 0, 1, 11, true},
+                      Choice_Case{"RestoreTakesEntryValue", false, "Space F7 Enter", 0, 0, 30, false},
+                      Choice_Case{"AbortConfirmed", false, "Space F10 \"y\"", 0, 0, 1, false},
+                      Choice_Case{"AbortDeclined", false, "Space F10 \"n\" Enter", 0, 1, 30, true},
+                      Choice_Case{"LettersIgnoredWithoutList", false, "\"o\" Enter", 0, 0, 30, false},
+                      Choice_Case{"MenuDownEnter", true, "Down Enter", 0, 1, 30, true},
+                      Choice_Case{"MenuLeftTakesHighlight", true, "Down Left", 0, 1, 22, true},
+                      Choice_Case{"MenuRightTakesHighlight", true, "Right", 0, 0, 30, false},
+                      Choice_Case{"MenuEscClosesThenEscLeaves", true, "Down Esc Esc", 0, 0, 11, false},
+                      Choice_Case{"MenuEscClosesThenSpace", true, "Esc Space Enter", 0, 1, 30, true},
+                      Choice_Case{"MenuAbortConfirmed", true, "Down F10 \"y\"", 1, 1, 1, false},
+                      Choice_Case{"MenuSpaceMovesBar", true, "Space Enter", 0, 1, 30, true}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Choice_Test, AutomaticMenuOpensUnderTheField) {
@@ -196,11 +195,11 @@ TEST_F(Choice_Test, BlankFirstChoice) {
         uint16_t index_out;
     } cases[] = {
         {false, 2, "Enter", 2},
-        {false, 2, "Space Enter", 1},        // Yes, No, Yes: never the blank
+        {false, 2, "Space Enter", 1},  // Yes, No, Yes: never the blank
         {false, 2, "Space Space Enter", 2},
-        {false, 0, "Enter", 0},              // a blank value keeps the blank choice
+        {false, 0, "Enter", 0},  // a blank value keeps the blank choice
         {false, 0, "Space Enter", 1},
-        {true, 2, "Space Enter", 0},         // allowed: three choices
+        {true, 2, "Space Enter", 0},  // allowed: three choices
     };
     for (const Case& c : cases) {
         SetUp();

@@ -38,8 +38,7 @@ std::vector<std::size_t> Find_Blocks(const std::string& program) {
     std::vector<std::size_t> found;
     for (std::size_t at = program.find(start_marker); at != std::string::npos;
          at = program.find(start_marker, at + 1)) {
-        if (program.compare(at + scr::End_Marker_Offset, end_marker.size(), end_marker) == 0)
-            found.push_back(at);
+        if (program.compare(at + scr::End_Marker_Offset, end_marker.size(), end_marker) == 0) found.push_back(at);
     }
     return found;
 }
@@ -57,8 +56,7 @@ Run_Result Run_Viewer(const fs::path& program, const fs::path& dir) {
     Write_File(dir / "DB.HLP", "");
     Write_File(dir / "keys", "Enter F2 snapshot labels Esc\n");
     const std::string command = "cd '" + dir.string() + "' && KORA_HEADLESS_KEYS=keys " +
-                                "KORA_HEADLESS_SNAPSHOTS=out/ '" + program.string() +
-                                "' DB >/dev/null 2>&1";
+                                "KORA_HEADLESS_SNAPSHOTS=out/ '" + program.string() + "' DB >/dev/null 2>&1";
     Run_Result result;
     const int status = std::system(command.c_str());
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -94,10 +94,8 @@ TEST_F(Toolkit_Startup_Test, PreferredModeFromTheSettingsBlock) {
         uint8_t video_mode;
         uint8_t entry_74, entry_77, entry_78;  // 74 tells all three tables apart
     } cases[] = {
-        {pc::Mode_CO80, 255, 3, 0x74, 0x0E, 0x0A},
-        {pc::Mode_CO80, 2, 2, 0x07, 0x07, 0x0F},  // black-and-white table
-        {pc::Mode_BW80, 3, 3, 0x74, 0x0E, 0x0A},
-        {pc::Mode_BW80, 255, 2, 0x07, 0x07, 0x0F},
+        {pc::Mode_CO80, 255, 3, 0x74, 0x0E, 0x0A}, {pc::Mode_CO80, 2, 2, 0x07, 0x07, 0x0F},  // black-and-white table
+        {pc::Mode_BW80, 3, 3, 0x74, 0x0E, 0x0A},   {pc::Mode_BW80, 255, 2, 0x07, 0x07, 0x0F},
         {pc::Mode_Mono, 3, 7, 0x01, 0x07, 0x0F},
     };
     for (const Case& c : cases) {

@@ -54,19 +54,18 @@ TEST_P(Open_Cases, NameTheFileAtFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Databases, Open_Cases,
-    testing::Values(
-        Open_Case{"missing", [] {}, "DB.NDX: No such file or directory"},
-        Open_Case{"no text file", [] { Write_File("DB.NDX", std::string(630, '\0')); },
-                  "DB.HLP: No such file or directory"},
-        Open_Case{"an index that is a folder", [] { std::filesystem::create_directory("DB.NDX"); },
-                  "DB.NDX: not a regular file"},
-        Open_Case{"an index cut inside a record",
-                  [] {
-                      Write_Database("DB", {Topic(1, 1), Topic(1, 1)}, "x");
-                      std::filesystem::resize_file("DB.NDX", 315 * 2 + 100);
-                  },
-                  "DB.NDX: damaged: 730 bytes is not a whole number of 315-byte records"},
-        Open_Case{"an empty index holds no topic", [] { Write_Database("DB", {}, ""); }, ""}));
+    testing::Values(Open_Case{"missing", [] {}, "DB.NDX: No such file or directory"},
+                    Open_Case{"no text file", [] { Write_File("DB.NDX", std::string(630, '\0')); },
+                              "DB.HLP: No such file or directory"},
+                    Open_Case{"an index that is a folder", [] { std::filesystem::create_directory("DB.NDX"); },
+                              "DB.NDX: not a regular file"},
+                    Open_Case{"an index cut inside a record",
+                              [] {
+                                  Write_Database("DB", {Topic(1, 1), Topic(1, 1)}, "x");
+                                  std::filesystem::resize_file("DB.NDX", 315 * 2 + 100);
+                              },
+                              "DB.NDX: damaged: 730 bytes is not a whole number of 315-byte records"},
+                    Open_Case{"an empty index holds no topic", [] { Write_Database("DB", {}, ""); }, ""}));
 
 TEST(Database, ReadsEveryRecordAfterTheGap) {
     test_support::Temp_Dir dir;
@@ -108,15 +107,14 @@ TEST_P(Text_Cases, ReadUpToCtrlZAndReportPositionsOutsideTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, Text_Cases,
-    testing::Values(Text_Case{"the first bytes", 1, 4, "0123", true},
-                    Text_Case{"the text ends at a Ctrl-Z", 9, 5, "89", true},
-                    Text_Case{"the last byte", 14, 1, "Z", true},
-                    Text_Case{"no text, no position", 0, 0, "", true},
-                    Text_Case{"past the end: the part inside", 12, 5, "XYZ", false},
-                    Text_Case{"before the start", -5, 3, "", false},
-                    Text_Case{"the lowest position", INT32_MIN, 3, "", false},
-                    Text_Case{"the highest position", INT32_MAX, 3, "", false}));
+INSTANTIATE_TEST_SUITE_P(Positions, Text_Cases,
+                         testing::Values(Text_Case{"the first bytes", 1, 4, "0123", true},
+                                         Text_Case{"the text ends at a Ctrl-Z", 9, 5, "89", true},
+                                         Text_Case{"the last byte", 14, 1, "Z", true},
+                                         Text_Case{"no text, no position", 0, 0, "", true},
+                                         Text_Case{"past the end: the part inside", 12, 5, "XYZ", false},
+                                         Text_Case{"before the start", -5, 3, "", false},
+                                         Text_Case{"the lowest position", INT32_MIN, 3, "", false},
+                                         Text_Case{"the highest position", INT32_MAX, 3, "", false}));
 
 }  // namespace

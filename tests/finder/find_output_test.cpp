@@ -29,11 +29,10 @@ TEST_P(Shown_Cases, NeverLetAControlByteThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Index_Strings, Shown_Cases,
-    testing::Values(
-        Shown_Case{"an escape sequence in a title", "Esc\x1b[2J", "Esc←[2J", "Esc^[[2J"},
-        Shown_Case{"bell, backspace, DEL and NUL", std::string("\x07\x08\x7f\x00", 4), "•◘⌂ ", "^G^H^?^@"},
-        Shown_Case{"UTF-8 bytes are two PC characters", "caf\xc3\xa9", "caf├⌐", "caf+-"},
-        Shown_Case{"the PC's own letters and signs", "\x82t\xe9\xb3", "étΘ│", "et?|"}));
+    testing::Values(Shown_Case{"an escape sequence in a title", "Esc\x1b[2J", "Esc←[2J", "Esc^[[2J"},
+                    Shown_Case{"bell, backspace, DEL and NUL", std::string("\x07\x08\x7f\x00", 4), "•◘⌂ ", "^G^H^?^@"},
+                    Shown_Case{"UTF-8 bytes are two PC characters", "caf\xc3\xa9", "caf├⌐", "caf+-"},
+                    Shown_Case{"the PC's own letters and signs", "\x82t\xe9\xb3", "étΘ│", "et?|"}));
 
 struct Shown_Text_Case {
     const char* what;

@@ -81,14 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
         Run_Case{"JSON has no colours", {"DB", "--json", "--color=always"}, Terminal, 0, false, ""},
         Run_Case{"nothing found", {"DB", "-a", "TOOL", "KEYSX"}, Terminal, 1, false, ""},
         Run_Case{"the whole text", {"DB", "--show", "1"}, Pipe, 0, false, ""},
-        Run_Case{"a text past the file's end", {"DB", "--show"}, Pipe, 2, false,
+        Run_Case{"a text past the file's end",
+                 {"DB", "--show"},
+                 Pipe,
+                 2,
+                 false,
                  "korafind: DB.HLP: damaged: the text of record 2 (5 bytes from byte 3) lies outside the "
                  "file's 5 bytes\n"},
-        Run_Case{"a record the index does not hold", {"DB", "--show", "3"}, Pipe, 2, false,
+        Run_Case{"a record the index does not hold",
+                 {"DB", "--show", "3"},
+                 Pipe,
+                 2,
+                 false,
                  "korafind: DB.NDX: no record 3 (it holds 2)\n"},
-        Run_Case{"a missing database", {"NONE", "KEYS"}, Pipe, 2, false,
-                 "korafind: NONE.NDX: No such file or directory\n"},
-        Run_Case{"a usage error", {"DB", "--bad"}, Pipe, 2, false,
+        Run_Case{
+            "a missing database", {"NONE", "KEYS"}, Pipe, 2, false, "korafind: NONE.NDX: No such file or directory\n"},
+        Run_Case{"a usage error",
+                 {"DB", "--bad"},
+                 Pipe,
+                 2,
+                 false,
                  "korafind: unknown option '--bad' (korafind --help tells the usage)\n"}));
 
 TEST(Run_Find, ShowsSeveralTextsUnderHeadings) {

@@ -63,25 +63,25 @@ TEST_P(Filter_Cases, PassTheRecordsOfTheQuery) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, Filter_Cases,
-    testing::Values(
-        Filter_Case{"AND of both: applications equal, keywords begin", {"-a", "DOS", "PRINT"}, {1, 2}},
-        Filter_Case{"AND of two applications in one argument", {"-a", "DOS EDITOR", "PRINT"}, {1}},
-        Filter_Case{"-a repeated is the same", {"-a", "DOS", "-a", "EDITOR", "PRINT"}, {1}},
-        Filter_Case{"OR of the applications", {"--any-app", "-a", "DOS EDITOR", "PRINT"}, {1, 2}},
-        Filter_Case{"AND of two keywords", {"-a", "DOS", "PRINT", "DISK"}, {2}},
-        Filter_Case{"OR of the keywords", {"--any-keyword", "-a", "DOS", "PRINT", "DISK"}, {1, 2}},
-        Filter_Case{"no application: every application", {"--any-keyword", "PRINT", "FORMAT"}, {1, 2, 5}},
-        Filter_Case{"no keyword: every topic of the application", {"--app=DOS"}, {1, 2}},
-        Filter_Case{"neither: every topic", {}, {1, 2, 3, 4, 5, 6, 7, 8}},
-        Filter_Case{"OR without words tests nothing", {"--any-app", "--any-keyword"}, {1, 2, 3, 4, 5, 6, 7, 8}},
-        Filter_Case{"lower case is searched in capitals", {"-a", "dos", "Print"}, {1, 2}},
-        Filter_Case{"entries stored in lower case stay out of reach", {"-a", "editor", "print"}, {1}},
-        Filter_Case{"an application is no prefix", {"-a", "DO", "PRINT"}, {}},
-        Filter_Case{"a keyword inside an entry or past its end", {"PRINTERS", "EPRINT"}, {}},
-        Filter_Case{"a word is cut to 16 characters, as the form's are", {"abcdefghijklmnopq"}, {7}},
-        Filter_Case{"UTF-8 letters are searched as code page 437", {"café"}, {8}},
-        Filter_Case{"--show N keeps record N if it matches", {"--show", "2", "-a", "DOS"}, {2}},
-        Filter_Case{"--show N of a record that does not match", {"--show", "3", "-a", "DOS"}, {}}));
+    testing::Values(Filter_Case{"AND of both: applications equal, keywords begin", {"-a", "DOS", "PRINT"}, {1, 2}},
+                    Filter_Case{"AND of two applications in one argument", {"-a", "DOS EDITOR", "PRINT"}, {1}},
+                    Filter_Case{"-a repeated is the same", {"-a", "DOS", "-a", "EDITOR", "PRINT"}, {1}},
+                    Filter_Case{"OR of the applications", {"--any-app", "-a", "DOS EDITOR", "PRINT"}, {1, 2}},
+                    Filter_Case{"AND of two keywords", {"-a", "DOS", "PRINT", "DISK"}, {2}},
+                    Filter_Case{"OR of the keywords", {"--any-keyword", "-a", "DOS", "PRINT", "DISK"}, {1, 2}},
+                    Filter_Case{"no application: every application", {"--any-keyword", "PRINT", "FORMAT"}, {1, 2, 5}},
+                    Filter_Case{"no keyword: every topic of the application", {"--app=DOS"}, {1, 2}},
+                    Filter_Case{"neither: every topic", {}, {1, 2, 3, 4, 5, 6, 7, 8}},
+                    Filter_Case{
+                        "OR without words tests nothing", {"--any-app", "--any-keyword"}, {1, 2, 3, 4, 5, 6, 7, 8}},
+                    Filter_Case{"lower case is searched in capitals", {"-a", "dos", "Print"}, {1, 2}},
+                    Filter_Case{"entries stored in lower case stay out of reach", {"-a", "editor", "print"}, {1}},
+                    Filter_Case{"an application is no prefix", {"-a", "DO", "PRINT"}, {}},
+                    Filter_Case{"a keyword inside an entry or past its end", {"PRINTERS", "EPRINT"}, {}},
+                    Filter_Case{"a word is cut to 16 characters, as the form's are", {"abcdefghijklmnopq"}, {7}},
+                    Filter_Case{"UTF-8 letters are searched as code page 437", {"café"}, {8}},
+                    Filter_Case{"--show N keeps record N if it matches", {"--show", "2", "-a", "DOS"}, {2}},
+                    Filter_Case{"--show N of a record that does not match", {"--show", "3", "-a", "DOS"}, {}}));
 
 struct Option_Case {
     const char* what;

@@ -49,7 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         Output_Case{"BackspaceAtTheLeftEdgeStaysPut", 11, 3, 30, 8, "x\r\b", 1, 1, {{3, "x"}}},
         Output_Case{"WrapContinuesOnTheNextRow", 11, 3, 15, 8, "abcdefg", 3, 2, {{3, "abcde"}, {4, "fg"}}},
         Output_Case{"WritingTheLastCellScrolls", 11, 3, 15, 4, "12345abcde", 1, 2, {{3, "abcde"}, {4, "     "}}},
-        Output_Case{"LineFeedAtBottomScrolls", 1, 1, 80, 25, "top\r\n" + std::string(24, '\n') + "z", 2, 25,
+        Output_Case{"LineFeedAtBottomScrolls",
+                    1,
+                    1,
+                    80,
+                    25,
+                    "top\r\n" + std::string(24, '\n') + "z",
+                    2,
+                    25,
                     {{1, "   "}, {24, "   "}, {25, "z"}}},
         Output_Case{"BellWritesNothing", 1, 1, 80, 25, "a\ab", 3, 1, {{1, "ab"}}}),
     [](const ::testing::TestParamInfo<Output_Case>& param_info) { return std::string(param_info.param.name); });
@@ -123,9 +130,8 @@ TEST_F(Console_Test, ColoursBuildTheAttribute) {
         uint8_t attr;
     };
     con.Text_Attr = 0x07;
-    for (const Step& s : {Step{true, 14, 0x0E}, Step{false, 1, 0x1E}, Step{true, 16 + 15, 0x9F},
-                          Step{false, 12, 0xCF}, Step{true, 3, 0x43}, Step{false, 8, 0x03},
-                          Step{false, -1, 0x73}}) {
+    for (const Step& s : {Step{true, 14, 0x0E}, Step{false, 1, 0x1E}, Step{true, 16 + 15, 0x9F}, Step{false, 12, 0xCF},
+                          Step{true, 3, 0x43}, Step{false, 8, 0x03}, Step{false, -1, 0x73}}) {
         if (s.foreground) {
             con.Text_Color(s.value);
         } else {

@@ -27,11 +27,11 @@ TEST(Cp437, KnownCharacters) {
         uint8_t byte;
         const char* utf8;
     };
-    for (const Case& c : {Case{0x01, "☺"}, Case{0x03, "♥"}, Case{0x0F, "☼"}, Case{0x10, "►"}, Case{0x1B, "←"},
-                          Case{0x1F, "▼"}, Case{0x41, "A"}, Case{0x7F, "⌂"}, Case{0x80, "Ç"}, Case{0x9E, "₧"},
-                          Case{0xB0, "░"}, Case{0xBA, "║"}, Case{0xC4, "─"}, Case{0xC9, "╔"}, Case{0xDB, "█"},
-                          Case{0xE1, "ß"}, Case{0xE6, "µ"}, Case{0xF9, "∙"}, Case{0xFA, "·"}, Case{0xFE, "■"},
-                          Case{0xFF, "\u00A0"}}) {
+    for (const Case& c :
+         {Case{0x01, "☺"}, Case{0x03, "♥"}, Case{0x0F, "☼"},     Case{0x10, "►"}, Case{0x1B, "←"}, Case{0x1F, "▼"},
+          Case{0x41, "A"}, Case{0x7F, "⌂"}, Case{0x80, "Ç"},     Case{0x9E, "₧"}, Case{0xB0, "░"}, Case{0xBA, "║"},
+          Case{0xC4, "─"}, Case{0xC9, "╔"}, Case{0xDB, "█"},     Case{0xE1, "ß"}, Case{0xE6, "µ"}, Case{0xF9, "∙"},
+          Case{0xFA, "·"}, Case{0xFE, "■"}, Case{0xFF, "\u00A0"}}) {
         EXPECT_STREQ(pc::Cp437_To_Utf8(c.byte), c.utf8) << int(c.byte);
     }
 }
@@ -46,7 +46,9 @@ TEST(Cp437, ReverseLookUps) {
 
 TEST(Cp437, StringsBothWays) {
     EXPECT_EQ(pc::Cp437_String_To_Utf8(std::string("\xC9\xCD\xBB a\0b", 7)), "╔═╗ a b");
-    EXPECT_EQ(pc::Utf8_String_To_Cp437("╔═╗ Grüße €"), "\xC9\xCD\xBB Gr\x81\xE1" "e ?");
+    EXPECT_EQ(pc::Utf8_String_To_Cp437("╔═╗ Grüße €"),
+              "\xC9\xCD\xBB Gr\x81\xE1"
+              "e ?");
     // Malformed: a lone continuation byte, a truncated sequence, an overlong
     // slash and an encoded surrogate each become one `missing` per bad byte.
     EXPECT_EQ(pc::Utf8_String_To_Cp437("a\x80z", '#'), "a#z");
@@ -63,6 +65,7 @@ TEST(Cp437, AsciiStandIns) {
         uint8_t byte;
         char ascii;
     };
+    // clang-format off
     const Case cases[] = {
         // corners and junctions, single and double
         {0xDA, '+'}, {0xBF, '+'}, {0xC0, '+'}, {0xD9, '+'}, {0xC9, '+'}, {0xBB, '+'}, {0xC8, '+'}, {0xBC, '+'},
@@ -86,6 +89,7 @@ TEST(Cp437, AsciiStandIns) {
         // blanks
         {0x00, ' '}, {0x20, ' '}, {0xFF, ' '},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(pc::Cp437_To_Ascii(c.byte), c.ascii) << "byte 0x" << std::hex << int(c.byte);
 }
 

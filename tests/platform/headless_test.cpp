@@ -42,11 +42,13 @@ TEST(Key_Script, NamesTextAndRawWordsGiveTheirKeyWords) {
     };
     const Case cases[] = {
         {"Enter Esc Tab Shift-Tab Backspace", {0x1C0D, 0x011B, 0x0F09, 0x0F00, 0x0E08}},
-        {"F1 F10 F11 F12 Shift-F1 Ctrl-F1 Alt-F1 Alt-F12", {0x3B00, 0x4400, 0x8500, 0x8600, 0x5400, 0x5E00, 0x6800, 0x8C00}},
+        {"F1 F10 F11 F12 Shift-F1 Ctrl-F1 Alt-F1 Alt-F12",
+         {0x3B00, 0x4400, 0x8500, 0x8600, 0x5400, 0x5E00, 0x6800, 0x8C00}},
         {"Up Down Left Right Home End PgUp PgDn Ins Del",
          {0x4800, 0x5000, 0x4B00, 0x4D00, 0x4700, 0x4F00, 0x4900, 0x5100, 0x5200, 0x5300}},
         {"Ctrl-Left ctrl-right CTRL-PGUP Ctrl-PgDn", {0x7300, 0x7400, 0x8400, 0x7600}},
-        {"Alt-M Alt-Q Alt-1 Alt-0 Ctrl-A Ctrl-J Ctrl-Z Ctrl-2", {0x3200, 0x1000, 0x7800, 0x8100, 0x1E01, 0x240A, 0x2C1A, 0x0300}},
+        {"Alt-M Alt-Q Alt-1 Alt-0 Ctrl-A Ctrl-J Ctrl-Z Ctrl-2",
+         {0x3200, 0x1000, 0x7800, 0x8100, 0x1E01, 0x240A, 0x2C1A, 0x0300}},
         {"Grey-Minus Grey-Plus", {0x4A2D, 0x4E2B}},
         {"\"aZ1 -\"", {0x1E61, 0x2C5A, 0x0231, 0x3920, 0x0C2D}},
         {"\"\\r\\t\\e\\\"\\\\\"", {0x1C0D, 0x0F09, 0x011B, 0x2822, 0x2B5C}},
@@ -85,10 +87,9 @@ TEST(Key_Script, ErrorsNameTheLine) {
         int line;
     };
     const Case cases[] = {
-        {"Enter\nF13", 2},       {"wait", 1},           {"wait\n500", 1},    {"wait -5", 1},
-        {"\n\n\"open", 3},       {"\"bad \\q\"", 1},    {"\"\\x4\"", 1},     {"mouse 81 1", 1},
-        {"mouse 10", 1},         {"wheel sideways", 1}, {"key 12345", 1},    {"Down*0", 1},
-        {"\"\xE2\x82\xAC\"", 1},  // the euro sign has no code page 437 byte
+        {"Enter\nF13", 2},  {"wait", 1},     {"wait\n500", 1},        {"wait -5", 1},  {"\n\n\"open", 3},
+        {"\"bad \\q\"", 1}, {"\"\\x4\"", 1}, {"mouse 81 1", 1},       {"mouse 10", 1}, {"wheel sideways", 1},
+        {"key 12345", 1},   {"Down*0", 1},   {"\"\xE2\x82\xAC\"", 1},  // the euro sign has no code page 437 byte
         {"snapshot", 1},
     };
     for (const Case& c : cases) {
@@ -106,15 +107,18 @@ TEST_F(Headless_Test, EachWaitDeliversOneKeyThenTheEndHaltsThroughTheExitChain) 
     Headless_Backend backend("\"ab\" Alt-M");
     std::vector<uint16_t> read;
     bool exit_step_ran = false;
-    const int code = pc::headless::Run_Headless(backend, [&] {
-        EXPECT_EQ(pc::Param_Count(), 1);
-        EXPECT_EQ(pc::Param_Str(1), "HELP");
-        pc::Push_Exit_Step([&] { exit_step_ran = true; });
-        for (;;) {
-            EXPECT_FALSE(pc::Key_Waiting()) << "keys arrive one wait at a time";
-            read.push_back(pc::Read_Key_Word());
-        }
-    }, {"HELP"});
+    const int code = pc::headless::Run_Headless(backend,
+                                                [&] {
+                                                    EXPECT_EQ(pc::Param_Count(), 1);
+                                                    EXPECT_EQ(pc::Param_Str(1), "HELP");
+                                                    pc::Push_Exit_Step([&] { exit_step_ran = true; });
+                                                    for (;;) {
+                                                        EXPECT_FALSE(pc::Key_Waiting())
+                                                            << "keys arrive one wait at a time";
+                                                        read.push_back(pc::Read_Key_Word());
+                                                    }
+                                                },
+                                                {"HELP"});
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(exit_step_ran);
     EXPECT_EQ(read, (std::vector<uint16_t>{0x1E61, 0x3062, 0x3200}));
@@ -281,7 +285,8 @@ TEST_F(Headless_Test, AHeldButtonChangesDuringTheNextDelay) {
         int x = 0, y = 0;
         pc::Mouse_Status(buttons, x, y);
         EXPECT_EQ(buttons, c.held_after_delay) << c.script;
-        EXPECT_EQ(pc::Mouse_Press_Count(0) + pc::Mouse_Press_Count(1), c.presses) << c.script << ": the presses still count";
+        EXPECT_EQ(pc::Mouse_Press_Count(0) + pc::Mouse_Press_Count(1), c.presses)
+            << c.script << ": the presses still count";
     }
 }
 
@@ -299,9 +304,8 @@ class Environment_Install : public Platform_Test {
 protected:
     // One folder per test and process: CTest runs the tests side by side.
     std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) /
-        ("headless_env_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::path(::testing::TempDir()) / ("headless_env_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     void SetUp() override {
         Platform_Test::SetUp();
@@ -401,8 +405,7 @@ TEST_F(Headless_Test, EnvironmentWithoutKeysInstallsNothing) {
 
 TEST_F(Headless_Test, BadScriptFromTheEnvironmentEndsWithCode2) {
     namespace fs = std::filesystem;
-    const fs::path keys = fs::path(::testing::TempDir()) /
-                          ("headless_bad_keys_" + std::to_string(::getpid()) + ".txt");
+    const fs::path keys = fs::path(::testing::TempDir()) / ("headless_bad_keys_" + std::to_string(::getpid()) + ".txt");
     std::ofstream(keys) << "Enter\nNoSuchKey\n";
     ASSERT_EXIT(
         {

@@ -10,11 +10,12 @@ TEST(Key_Words, CharactersGiveTheirKeysScanCode) {
         uint8_t character;
         uint16_t word;
     };
-    for (const Case& c : {Case{'a', 0x1E61}, Case{'A', 0x1E41}, Case{'q', 0x1071}, Case{'m', 0x326D}, Case{'z', 0x2C7A},
-                          Case{'1', 0x0231}, Case{'!', 0x0221}, Case{'0', 0x0B30}, Case{')', 0x0B29}, Case{'-', 0x0C2D},
-                          Case{'+', 0x0D2B}, Case{'/', 0x352F}, Case{'?', 0x353F}, Case{' ', 0x3920}, Case{'~', 0x297E},
-                          Case{'\\', 0x2B5C}, Case{0x0D, 0x1C0D}, Case{0x1B, 0x011B}, Case{0x0A, 0x240A},
-                          Case{0x01, 0x1E01}, Case{0x11, 0x1011}, Case{0x00, 0x0300}, Case{0x84, 0x0084}}) {
+    for (const Case& c :
+         {Case{'a', 0x1E61},  Case{'A', 0x1E41},  Case{'q', 0x1071},  Case{'m', 0x326D},  Case{'z', 0x2C7A},
+          Case{'1', 0x0231},  Case{'!', 0x0221},  Case{'0', 0x0B30},  Case{')', 0x0B29},  Case{'-', 0x0C2D},
+          Case{'+', 0x0D2B},  Case{'/', 0x352F},  Case{'?', 0x353F},  Case{' ', 0x3920},  Case{'~', 0x297E},
+          Case{'\\', 0x2B5C}, Case{0x0D, 0x1C0D}, Case{0x1B, 0x011B}, Case{0x0A, 0x240A}, Case{0x01, 0x1E01},
+          Case{0x11, 0x1011}, Case{0x00, 0x0300}, Case{0x84, 0x0084}}) {
         EXPECT_EQ(pc::Key_Word_For_Char(c.character), c.word) << int(c.character);
     }
     // Every printable ASCII character sits on a key.

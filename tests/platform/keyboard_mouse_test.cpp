@@ -157,14 +157,14 @@ TEST_F(Mouse_Test, ReportsMoveTheVirtualPointerByCellDifferences) {
     };
     pc::Mouse_Set_Position(319, 103);
     const Step steps[] = {
-        {10, 10, 0, 319, 103},    // first report: only recorded
-        {11, 9, 0, 327, 95},      // one cell right and up
-        {11, 9, 1, 327, 119},     // wheel down: three rows
-        {11, 9, -1, 327, 95},     // wheel up
-        {90, 9, 0, 639, 95},      // clamped at the right
-        {0, 9, 0, 0, 95},         // far left: clamped at 0 (639 - 90 * 8 < 0)
-        {0, 40, 0, 0, 199},       // clamped at the bottom
-        {0, 40, -1, 0, 175},      // the wheel moves from the clamped place
+        {10, 10, 0, 319, 103},  // first report: only recorded
+        {11, 9, 0, 327, 95},    // one cell right and up
+        {11, 9, 1, 327, 119},   // wheel down: three rows
+        {11, 9, -1, 327, 95},   // wheel up
+        {90, 9, 0, 639, 95},    // clamped at the right
+        {0, 9, 0, 0, 95},       // far left: clamped at 0 (639 - 90 * 8 < 0)
+        {0, 40, 0, 0, 199},     // clamped at the bottom
+        {0, 40, -1, 0, 175},    // the wheel moves from the clamped place
         {5, 40, 0, 40, 175},
     };
     for (const Step& s : steps) {

@@ -79,12 +79,10 @@ TEST_F(Program_Environment, RunTimeErrorReportsAfterTheExitChain) {
         int number;
         const char* text;
     };
-    const Report reports[] = {{2, "Runtime error 2: file not found\n"},
-                              {3, "Runtime error 3: path not found\n"},
-                              {5, "Runtime error 5: access denied\n"},
-                              {100, "Runtime error 100: disk read error\n"},
-                              {101, "Runtime error 101: disk write error\n"},
-                              {150, "Runtime error 150\n"}};
+    const Report reports[] = {
+        {2, "Runtime error 2: file not found\n"},       {3, "Runtime error 3: path not found\n"},
+        {5, "Runtime error 5: access denied\n"},        {100, "Runtime error 100: disk read error\n"},
+        {101, "Runtime error 101: disk write error\n"}, {150, "Runtime error 150\n"}};
     for (const Report& report : reports) {
         auto run = Run_With_Params({}, [&] {
             // The terminal's restore step would run here; it writes before the report.

@@ -59,9 +59,9 @@ TEST(Stream_Console, TerminalWithoutColourHasNoSgr) {
 
 TEST(Stream_Console, AttributesMapToSgr) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0x07, "\x1b[0m"},     {0x0F, "\x1b[0;1m"},    {0x70, "\x1b[0;7m"},     {0x0C, "\x1b[0;91m"},
-        {0x0E, "\x1b[0;93m"},  {0x01, "\x1b[0;34m"},   {0x4E, "\x1b[0;93;41m"}, {0x17, "\x1b[0;37;44m"},
-        {0x87, "\x1b[0;5m"}};
+        {0x07, "\x1b[0m"},       {0x0F, "\x1b[0;1m"},     {0x70, "\x1b[0;7m"},
+        {0x0C, "\x1b[0;91m"},    {0x0E, "\x1b[0;93m"},    {0x01, "\x1b[0;34m"},
+        {0x4E, "\x1b[0;93;41m"}, {0x17, "\x1b[0;37;44m"}, {0x87, "\x1b[0;5m"}};
     for (auto [attribute, sgr] : cases) EXPECT_EQ(pc::Sgr_For_Attribute(attribute), sgr) << int(attribute);
 }
 

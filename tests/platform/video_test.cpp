@@ -19,9 +19,10 @@ TEST_F(Video_Test, ModeSwitchFollowsTheMode) {
         uint16_t equipment_bits;
         uint8_t columns;
     };
-    for (const Case& c : {Case{pc::Mode_Mono, pc::Mono_Segment, 0x30, 80}, Case{pc::Mode_CO80, pc::Color_Segment, 0x20, 80},
-                          Case{pc::Mode_BW80, pc::Color_Segment, 0x20, 80}, Case{pc::Mode_CO40, pc::Color_Segment, 0x20, 40},
-                          Case{pc::Mode_CO80 | pc::Mode_Font8x8, pc::Color_Segment, 0x20, 80}}) {
+    for (const Case& c :
+         {Case{pc::Mode_Mono, pc::Mono_Segment, 0x30, 80}, Case{pc::Mode_CO80, pc::Color_Segment, 0x20, 80},
+          Case{pc::Mode_BW80, pc::Color_Segment, 0x20, 80}, Case{pc::Mode_CO40, pc::Color_Segment, 0x20, 40},
+          Case{pc::Mode_CO80 | pc::Mode_Font8x8, pc::Color_Segment, 0x20, 80}}) {
         uint8_t* memory = pc::Segment_Memory(c.segment);
         memory[0] = 'x';
         memory[1] = 0x4F;
@@ -107,11 +108,12 @@ TEST_F(Video_Test, ResetGivesThePowerOnState) {
 TEST_F(Video_Test, DefaultBackendEndsAnUntimedWaitAndKeepsTime) {
     pc::Backend& quiet = pc::Current_Backend();
     bool after_wait = false;
-    EXPECT_EQ(pc::Run_Program(0, nullptr, [&] {
-                  quiet.Wait_Input(10);  // a timed wait just returns
-                  quiet.Wait_Input(-1);  // no input will ever come
-                  after_wait = true;
-              }),
+    EXPECT_EQ(pc::Run_Program(0, nullptr,
+                              [&] {
+                                  quiet.Wait_Input(10);  // a timed wait just returns
+                                  quiet.Wait_Input(-1);  // no input will ever come
+                                  after_wait = true;
+                              }),
               0);
     EXPECT_FALSE(after_wait);
     const uint64_t first = pc::Now_Ms();

@@ -15,7 +15,8 @@ struct Built_Box {
 
     std::string Row(int row) const {
         std::string s;
-        for (int c = 0; c < width; ++c) s += static_cast<char>(image[static_cast<std::size_t>(2 * ((row - 1) * width + c))]);
+        for (int c = 0; c < width; ++c)
+            s += static_cast<char>(image[static_cast<std::size_t>(2 * ((row - 1) * width + c))]);
         return s;
     }
     uint8_t Attr(int row, int col) const {
@@ -110,11 +111,14 @@ TEST_F(Screen_Test, UnframedBoxFillsEachLineToTheWidth) {
 }
 
 TEST_F(Screen_Test, FixedWidthIsKeptAndLineColoursCarryToTheirPadding) {
-    const auto box = Build({"\0\x4F" "ab"s, "c"}, 1, "", "", 20);
+    const auto box = Build({"\0\x4F"
+                            "ab"s,
+                            "c"},
+                           1, "", "", 20);
     EXPECT_EQ(box.width, 20);
     EXPECT_EQ(box.size, 2 * 20 * 4);
     EXPECT_EQ(box.Row(2), "\xB3 ab" + std::string(15, ' ') + "\xB3");
-    EXPECT_EQ(box.Attr(2, 2), 0x17);   // the leading blank, before the escape
+    EXPECT_EQ(box.Attr(2, 2), 0x17);  // the leading blank, before the escape
     EXPECT_EQ(box.Attr(2, 3), 0x4F);
     EXPECT_EQ(box.Attr(2, 19), 0x4F);
     EXPECT_EQ(box.Attr(3, 19), 0x17);
@@ -149,8 +153,8 @@ TEST_F(Screen_Test, PlaceBoxBelowAboveOrBeside) {
     };
     for (const auto& c : cases) {
         int box_row = 0, box_col = 0;
-        ts::Place_Box(c.height, c.width, c.area_height, 80, c.area_top, 1, c.row, c.column, c.field_width,
-                      box_row, box_col);
+        ts::Place_Box(c.height, c.width, c.area_height, 80, c.area_top, 1, c.row, c.column, c.field_width, box_row,
+                      box_col);
         EXPECT_EQ(box_row, c.box_row) << c.what;
         EXPECT_EQ(box_col, c.box_col) << c.what;
     }

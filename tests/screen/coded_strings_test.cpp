@@ -14,13 +14,18 @@ TEST_F(Screen_Test, TextLenCountsVisibleCharacters) {
         int length;
     } cases[] = {
         {"abc", 3},
-        {"\0\x4F"s "HELLO", 5},
+        {"\0\x4F"s
+         "HELLO",
+         5},
         {"\0\0"s, 0},
         {""s, 0},
-        {"ab\0"s, 3},               // ends inside an escape: every byte counts
+        {"ab\0"s, 3},  // ends inside an escape: every byte counts
         {"\0"s, 1},
-        {"\0\0\0\x41x"s, 1},         // the second 0 is the first escape's attribute
-        {"a\0\x70" "b\0\x1F" "c"s, 3},
+        {"\0\0\0\x41x"s, 1},  // the second 0 is the first escape's attribute
+        {"a\0\x70"
+         "b\0\x1F"
+         "c"s,
+         3},
     };
     for (const auto& c : cases) EXPECT_EQ(ts::TextLen(c.s), c.length) << testing::PrintToString(c.s);
 }
@@ -33,8 +38,17 @@ TEST(Coded_Strings, VisibleTextIndexAndCutStepOverEscapes) {
         std::string first_two;
     } cases[] = {
         {"abc", "abc", 1, "ab"},
-        {"\0\x4F" "ab\0\x70" "c"s, "abc", 3, "\0\x4F" "ab\0\x70"s},  // the escape before the cut stays
-        {"\0\0\0\x41" "xy"s, "xy", 5, "\0\0\0\x41" "xy"s},  // a 0 as the attribute
+        {"\0\x4F"
+         "ab\0\x70"
+         "c"s,
+         "abc", 3,
+         "\0\x4F"
+         "ab\0\x70"s},  // the escape before the cut stays
+        {"\0\0\0\x41"
+         "xy"s,
+         "xy", 5,
+         "\0\0\0\x41"
+         "xy"s},  // a 0 as the attribute
         {"a"s, "a", std::string::npos, "a"},
         {"a\0"s, "a", std::string::npos, "a\0"s},  // ends inside an escape
     };
@@ -75,13 +89,18 @@ TEST_F(Coded_Test, WriteCodedPadsInTheDestinationsAttribute) {
 }
 
 TEST_F(Coded_Test, WriteCodedSwitchesAttributesAtEscapes) {
-    ts::Write_Coded(buffer.data(), 10, 1, 1, 0, "\0\x4F" "A\0\x70" "B"s);
+    ts::Write_Coded(buffer.data(), 10, 1, 1, 0,
+                    "\0\x4F"
+                    "A\0\x70"
+                    "B"s);
     EXPECT_EQ(Chars(1), "AB........");
     EXPECT_EQ(Attr(1, 1), 0x4F);
     EXPECT_EQ(Attr(1, 2), 0x70);
     EXPECT_EQ(Attr(1, 3), 0x1E);
     // Padding takes the last attribute of the text.
-    ts::Write_Coded(buffer.data(), 10, 2, 1, 4, "x\0\x31" "y"s);
+    ts::Write_Coded(buffer.data(), 10, 2, 1, 4,
+                    "x\0\x31"
+                    "y"s);
     EXPECT_EQ(Chars(2), "xy  ......");
     EXPECT_EQ(Attr(2, 1), 0x1E);
     EXPECT_EQ(Attr(2, 4), 0x31);
@@ -119,7 +138,10 @@ TEST_F(Screen_Test, UnpackImageMapsOnlyAttributesBelow128) {
 TEST_F(Screen_Test, WriteFieldTextShowsControlsHighlighted) {
     pc::Con().Text_Attr = 0x1E;
     ts::Field_Output.Show_Controls = true;
-    ts::Write_Field_Text("A\x01\x1b" "B", 10, 4);
+    ts::Write_Field_Text(
+        "A\x01\x1b"
+        "B",
+        10, 4);
     EXPECT_EQ(Screen_Text(4, 10, 13), "AA[B");
     EXPECT_EQ(Screen_Attr(4, 10), 0x1E);
     EXPECT_EQ(Screen_Attr(4, 11), ts::Screen.Palette[79]);

@@ -13,9 +13,9 @@ TEST_F(Screen_Test, UnpackImageStopsAtACodeCutOffByTheImageEnd) {
         std::vector<uint8_t> buffer;
         int n;
     } cases[] = {
-        {{0xC9, 255, 4, 'X'}, 2},             // the fuzzer's crash: a run code as the last byte
-        {{0x07, 'A', 255, 4, 'X'}, 3},        // run code without count and character
-        {{0x07, 'A', 255, 4, 'X'}, 4},        // run code without its character
+        {{0xC9, 255, 4, 'X'}, 2},       // the fuzzer's crash: a run code as the last byte
+        {{0x07, 'A', 255, 4, 'X'}, 3},  // run code without count and character
+        {{0x07, 'A', 255, 4, 'X'}, 4},  // run code without its character
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> dest(12, 0xEE);

@@ -68,8 +68,8 @@ TEST_F(Screen_Test, GetKeyTurnsKeysIntoCodes) {
 
 TEST_F(Screen_Test, ControlCharactersFollowTheControlKeyMap) {
     // Expected code of each control character 1..31 (17 is the Ctrl-Q prefix).
-    const uint8_t expected[32] = {0,  35, 8,  44, 55, 0,  36, 31, 49, 51, 6,  0, 0,  50, 0, 22,
-                                  10, 0,  43, 54, 5,  1,  7,  41, 0,  3,  42, 11, 0, 0,  0, 0};
+    const uint8_t expected[32] = {0,  35, 8,  44, 55, 0, 36, 31, 49, 51, 6,  0,  0, 50, 0, 22,
+                                  10, 0,  43, 54, 5,  1, 7,  41, 0,  3,  42, 11, 0, 0,  0, 0};
     for (int ch = 1; ch < 32; ++ch) {
         if (ch == 17) continue;
         pc::Push_Key(static_cast<uint16_t>(ch));
@@ -127,8 +127,7 @@ TEST_F(Screen_Test, HelpKeyChangesNothingVisible) {
 }
 
 TEST_F(Screen_Test, KeyLabelsAreSixCharactersEach) {
-    for (std::size_t code = 0; code < ts::Key_Labels.size(); ++code)
-        EXPECT_EQ(ts::Key_Labels[code].size(), 6u) << code;
+    for (std::size_t code = 0; code < ts::Key_Labels.size(); ++code) EXPECT_EQ(ts::Key_Labels[code].size(), 6u) << code;
     EXPECT_EQ(ts::Key_Labels[0], " None ");
     EXPECT_EQ(ts::Key_Labels[11], " Exit ");
     EXPECT_EQ(ts::Key_Labels[15], "      ");

@@ -62,13 +62,13 @@ TEST_F(Message_Test, VerifyBoxAsksBelowTheCursorAndRestoresTheScreen) {
     EXPECT_EQ(box.Text_At(10, 7, 16), "│ Abort (Y/N)? │");
     EXPECT_EQ(box.Text_At(10, 8, 16), "└──────────────┘");
     EXPECT_EQ(box.Char_At(9, 7), before[6 * 160 + 8 * 2]);  // beside the box: untouched
-    EXPECT_EQ(box.Attr_At(10, 6), Palette(10));   // frame
-    EXPECT_EQ(box.Attr_At(14, 6), Palette(12));   // title
-    EXPECT_EQ(box.Attr_At(12, 7), Palette(11));   // text
-    EXPECT_EQ(box.Attr_At(19, 7), Palette(13));   // Y
-    EXPECT_EQ(box.Attr_At(20, 7), Palette(11));   // /
-    EXPECT_EQ(box.Attr_At(21, 7), Palette(13));   // N
-    EXPECT_EQ(box.Attr_At(22, 7), Palette(11));   // )
+    EXPECT_EQ(box.Attr_At(10, 6), Palette(10));             // frame
+    EXPECT_EQ(box.Attr_At(14, 6), Palette(12));             // title
+    EXPECT_EQ(box.Attr_At(12, 7), Palette(11));             // text
+    EXPECT_EQ(box.Attr_At(19, 7), Palette(13));             // Y
+    EXPECT_EQ(box.Attr_At(20, 7), Palette(11));             // /
+    EXPECT_EQ(box.Attr_At(21, 7), Palette(13));             // N
+    EXPECT_EQ(box.Attr_At(22, 7), Palette(11));             // )
     EXPECT_TRUE(box.Cursor_Hidden());
 
     // Esc and x were passed over; y answered.

@@ -57,10 +57,9 @@ public:
 
 // Key words as the BIOS delivers them: scan code << 8 | character.
 namespace key {
-constexpr uint16_t F1 = 0x3B00, F10 = 0x4400, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
-                   Right = 0x4D00, Ctrl_F1 = 0x5E00, Esc = 0x011B, Enter = 0x1C0D,
-                   Ctrl_Q = 0x1011, Ctrl_A = 0x1E01, Grey_Plus = 0x4E2B, Plus = 0x0D2B,
-                   Grey_Minus = 0x4A2D, Minus = 0x0C2D;
+constexpr uint16_t F1 = 0x3B00, F10 = 0x4400, Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00,
+                   Ctrl_F1 = 0x5E00, Esc = 0x011B, Enter = 0x1C0D, Ctrl_Q = 0x1011, Ctrl_A = 0x1E01, Grey_Plus = 0x4E2B,
+                   Plus = 0x0D2B, Grey_Minus = 0x4A2D, Minus = 0x0C2D;
 constexpr uint16_t Char(char ch) { return static_cast<uint8_t>(ch); }  // scan code 0
 }  // namespace key
 

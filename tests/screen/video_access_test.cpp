@@ -45,18 +45,17 @@ TEST_P(Video_Setup_Test, ChoosesModeSegmentCursorsAndPalette) {
 }
 
 using ts::Palette_Table;
-INSTANTIATE_TEST_SUITE_P(
-    StartModes, Video_Setup_Test,
-    ::testing::Values(
-        Setup_Case{7, 255, 7, 0xB000, 0x0C0D, 0x000D, Palette_Table::Mono},
-        Setup_Case{7, 3, 7, 0xB000, 0x0C0D, 0x000D, Palette_Table::Mono},
-        Setup_Case{1, 255, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
-        Setup_Case{3, 255, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
-        Setup_Case{3, 2, 2, 0xB800, 0x0607, 0x0007, Palette_Table::BW},
-        Setup_Case{2, 255, 2, 0xB800, 0x0607, 0x0007, Palette_Table::BW},
-        Setup_Case{0, 3, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
-        Setup_Case{pc::Mode_Font8x8 | 3, 255, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
-        Setup_Case{4, 2, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color}));
+INSTANTIATE_TEST_SUITE_P(StartModes, Video_Setup_Test,
+                         ::testing::Values(Setup_Case{7, 255, 7, 0xB000, 0x0C0D, 0x000D, Palette_Table::Mono},
+                                           Setup_Case{7, 3, 7, 0xB000, 0x0C0D, 0x000D, Palette_Table::Mono},
+                                           Setup_Case{1, 255, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
+                                           Setup_Case{3, 255, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
+                                           Setup_Case{3, 2, 2, 0xB800, 0x0607, 0x0007, Palette_Table::BW},
+                                           Setup_Case{2, 255, 2, 0xB800, 0x0607, 0x0007, Palette_Table::BW},
+                                           Setup_Case{0, 3, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color},
+                                           Setup_Case{pc::Mode_Font8x8 | 3, 255, 3, 0xB800, 0x0607, 0x0007,
+                                                      Palette_Table::Color},
+                                           Setup_Case{4, 2, 3, 0xB800, 0x0607, 0x0007, Palette_Table::Color}));
 
 TEST_F(Screen_Test, VideoRestoreClearsInTheStartColoursAndGivesBackTheCursor) {
     ts::Screen.Start_Mode = 3;

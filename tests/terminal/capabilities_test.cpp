@@ -63,7 +63,11 @@ TEST(TerminalCapabilities, AnEntryGivesWhatItPromisesAndNothingElse) {
     };
     const Case cases[] = {
         {"indn without rin", {{}, {}, {{"indn", "\x1b[%p1%dS"}}}, false, false, "\x1b[0 q"},
-        {"scrolls with padding", {{}, {}, {{"indn", "\x1b[%p1%dS$<5>"}, {"rin", "\x1b[%p1%dT"}}}, false, false, "\x1b[0 q"},
+        {"scrolls with padding",
+         {{}, {}, {{"indn", "\x1b[%p1%dS$<5>"}, {"rin", "\x1b[%p1%dT"}}},
+         false,
+         false,
+         "\x1b[0 q"},
         {"a repeat that is no CSI b", {{}, {}, {{"rep", "%p1%c\x1b[%p2%dR"}}}, false, false, "\x1b[0 q"},
         {"a reset with a parameter", {{}, {}, {{"Se", "\x1b[%p1%d q"}}}, false, false, "\x1b[0 q"},
     };

@@ -40,7 +40,8 @@ std::vector<uint16_t> Decode(const std::string& bytes, bool byte_by_byte = false
 
 std::string Hex_Bytes(const std::string& hex) {
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
 }
 
@@ -67,17 +68,14 @@ struct Edit_Key {
 
 const std::map<std::string, Edit_Key>& Edit_Keys() {
     static const std::map<std::string, Edit_Key> keys = {
-        {"kcuu1", {0x4800, 0x8D00, 0x9800}}, {"kUP", {0x4800, 0x8D00, 0x9800}},
-        {"kri", {0x4800, 0x8D00, 0x9800}},   {"kcud1", {0x5000, 0x9100, 0xA000}},
-        {"kDN", {0x5000, 0x9100, 0xA000}},   {"kind", {0x5000, 0x9100, 0xA000}},
-        {"kcub1", {0x4B00, 0x7300, 0x9B00}}, {"kLFT", {0x4B00, 0x7300, 0x9B00}},
-        {"kcuf1", {0x4D00, 0x7400, 0x9D00}}, {"kRIT", {0x4D00, 0x7400, 0x9D00}},
-        {"khome", {0x4700, 0x7700, 0x9700}}, {"kHOM", {0x4700, 0x7700, 0x9700}},
-        {"kend", {0x4F00, 0x7500, 0x9F00}},  {"kEND", {0x4F00, 0x7500, 0x9F00}},
-        {"kpp", {0x4900, 0x8400, 0x9900}},   {"kPRV", {0x4900, 0x8400, 0x9900}},
-        {"knp", {0x5100, 0x7600, 0xA100}},   {"kNXT", {0x5100, 0x7600, 0xA100}},
-        {"kich1", {0x5200, 0x9200, 0xA200}}, {"kIC", {0x5200, 0x9200, 0xA200}},
-        {"kdch1", {0x5300, 0x9300, 0xA300}}, {"kDC", {0x5300, 0x9300, 0xA300}},
+        {"kcuu1", {0x4800, 0x8D00, 0x9800}}, {"kUP", {0x4800, 0x8D00, 0x9800}},   {"kri", {0x4800, 0x8D00, 0x9800}},
+        {"kcud1", {0x5000, 0x9100, 0xA000}}, {"kDN", {0x5000, 0x9100, 0xA000}},   {"kind", {0x5000, 0x9100, 0xA000}},
+        {"kcub1", {0x4B00, 0x7300, 0x9B00}}, {"kLFT", {0x4B00, 0x7300, 0x9B00}},  {"kcuf1", {0x4D00, 0x7400, 0x9D00}},
+        {"kRIT", {0x4D00, 0x7400, 0x9D00}},  {"khome", {0x4700, 0x7700, 0x9700}}, {"kHOM", {0x4700, 0x7700, 0x9700}},
+        {"kend", {0x4F00, 0x7500, 0x9F00}},  {"kEND", {0x4F00, 0x7500, 0x9F00}},  {"kpp", {0x4900, 0x8400, 0x9900}},
+        {"kPRV", {0x4900, 0x8400, 0x9900}},  {"knp", {0x5100, 0x7600, 0xA100}},   {"kNXT", {0x5100, 0x7600, 0xA100}},
+        {"kich1", {0x5200, 0x9200, 0xA200}}, {"kIC", {0x5200, 0x9200, 0xA200}},   {"kdch1", {0x5300, 0x9300, 0xA300}},
+        {"kDC", {0x5300, 0x9300, 0xA300}},
     };
     return keys;
 }
@@ -96,10 +94,12 @@ const std::map<std::string, uint16_t>& Single_Keys() {
 uint16_t Expected_Key(const std::string& terminal, const std::string& cap) {
     if (cap.rfind("kf", 0) == 0) {
         const int n = std::stoi(cap.substr(2));
-        const bool xterm_like = terminal.find("xterm") != std::string::npos || terminal.find("tmux") != std::string::npos;
+        const bool xterm_like =
+            terminal.find("xterm") != std::string::npos || terminal.find("tmux") != std::string::npos;
         if (n <= 12) return Function_Key(n, 0);
         if (!xterm_like) {
-            static const std::map<int, int> vt = {{13, 3}, {14, 4}, {15, 5}, {16, 6}, {17, 7}, {18, 8}, {19, 9}, {20, 10}};
+            static const std::map<int, int> vt = {{13, 3}, {14, 4}, {15, 5}, {16, 6},
+                                                  {17, 7}, {18, 8}, {19, 9}, {20, 10}};
             return Function_Key(vt.at(n), 1);
         }
         static const int mods_of_group[] = {0, 1, 4, 5, 2, 3};  // plain, S, C, CS, A, AS
@@ -164,11 +164,20 @@ TEST(KeyDecoder, TypedBytesBecomeThePcKeyWords) {
         {"Backspace from DEL and from BS", std::string("\x7f\x08"), {0x0E08, 0x0E08}},
         {"Ctrl-letters", "\x01\x03\x11\x13\x1a", {0x1E01, 0x2E03, 0x1011, 0x1F13, 0x2C1A}},
         {"Ctrl-2 is NUL", std::string(1, '\0'), {0x0300}},
-        {"Alt-letters", "\x1bm\x1bM\x1b" "a", {0x3200, 0x3200, 0x1E00}},
-        {"Alt-digits", "\x1b" "1\x1b" "0", {0x7800, 0x8100}},
-        {"Ctrl cursor keys", "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+        {"Alt-letters",
+         "\x1bm\x1bM\x1b"
+         "a",
+         {0x3200, 0x3200, 0x1E00}},
+        {"Alt-digits",
+         "\x1b"
+         "1\x1b"
+         "0",
+         {0x7800, 0x8100}},
+        {"Ctrl cursor keys",
+         "\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
          {0x7300, 0x7400, 0x7700, 0x7500, 0x8400, 0x7600}},
-        {"Shift, Ctrl and Alt F1 and F10", "\x1b[1;2P\x1b[21;2~\x1b[1;5P\x1b[21;5~\x1b[1;3P\x1b[21;3~",
+        {"Shift, Ctrl and Alt F1 and F10",
+         "\x1b[1;2P\x1b[21;2~\x1b[1;5P\x1b[21;5~\x1b[1;3P\x1b[21;3~",
          {0x5400, 0x5D00, 0x5E00, 0x6700, 0x6800, 0x7100}},
         {"F11 and F12 shifted", "\x1b[23;2~\x1b[24;2~", {0x8700, 0x8800}},
         {"old xterm SS3 modifier form", "\x1bO5P", {0x5E00}},
@@ -183,7 +192,10 @@ TEST(KeyDecoder, TypedBytesBecomeThePcKeyWords) {
         {"characters without a code page 437 byte are dropped", "x\xe2\x82\xacy", {0x2D78, 0x1579}},
         {"PC glyphs of control bytes are not control keys", "\xe2\x98\xba", {}},
         {"broken UTF-8 is dropped, the next byte kept", "\xc3z", {0x2C7A}},
-        {"unknown CSI sequences are dropped whole", "\x1b[99~\x1b[?1;2c\x1b[1;2;3;4;5;6;7;8;9q" "b", {0x3062}},
+        {"unknown CSI sequences are dropped whole",
+         "\x1b[99~\x1b[?1;2c\x1b[1;2;3;4;5;6;7;8;9q"
+         "b",
+         {0x3062}},
         {"an overlong sequence is dropped up to its final byte", "\x1b[" + std::string(100, '1') + "Ab", {0x3062}},
         {"a broken sequence keeps the byte that broke it", "\x1b[1;\x03", {0x2E03}},
         {"a broken SS3 sequence keeps the byte that broke it", "\x1bO\x1b[A\x1bO\x03", {0x4800, 0x2E03}},
@@ -208,7 +220,9 @@ TEST(KeyDecoder, Vt100KeypadTopRowIsTheKeypadWhereAsked) {
     };
     const Case cases[] = {
         {"xterm: F1 to F4", false, "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-        {"Linux console: Num Lock dropped, / * and grey minus", true, "\x1bOP\x1bOQ\x1bOR\x1bOS",
+        {"Linux console: Num Lock dropped, / * and grey minus",
+         true,
+         "\x1bOP\x1bOQ\x1bOR\x1bOS",
          {0x352F, 0x372A, 0x4A2D}},
         {"xterm: the keypad comma", false, "\x1bOl", {0x332C}},
         {"Linux console: grey plus as the VT100 keypad comma", true, "\x1bOl", {0x4E2B}},
@@ -233,12 +247,9 @@ TEST(PositionReport, OnlyTheWholeReportEndsIt) {
         int ends_at;  // index of the byte that ends the report, -1 for none
     };
     const Case cases[] = {
-        {"the report alone", "\x1b[12;40R", 7},
-        {"after late keys and a mouse report", "ab\x1b[<0;3;4m\x1b[1;1R", 16},
-        {"F3 is no report", "\x1bOR", -1},
-        {"an X10 mouse report with an R in it", "\x1b[M R!", -1},
-        {"half a report", "\x1b[12;R", -1},
-        {"F3, then the report", "\x1bOR\x1b[3;7R", 8},
+        {"the report alone", "\x1b[12;40R", 7}, {"after late keys and a mouse report", "ab\x1b[<0;3;4m\x1b[1;1R", 16},
+        {"F3 is no report", "\x1bOR", -1},      {"an X10 mouse report with an R in it", "\x1b[M R!", -1},
+        {"half a report", "\x1b[12;R", -1},     {"F3, then the report", "\x1bOR\x1b[3;7R", 8},
     };
     for (const Case& c : cases) {
         pc::terminal::Position_Report_Finder finder;
@@ -445,9 +456,10 @@ TEST(KeyDecoder, KeysThatArriveTogetherShareABatch) {
         {"a letter and a digit typed quickly", {{"a1"}}, "00"},
         {"as many keys as a burst needs but one", {{std::string(32, 'x')}}, std::string(32, '0')},
         {"a burst", {{std::string(33, 'x')}}, std::string(33, 'a')},
-        {"keys are counted, not bytes", {{times(down, 32)}, {times(down, 33)}}, std::string(32, '0') + std::string(33, 'a')},
-        {"a paste over two reads, then a typed key",
-         {{"\x1b[200~abc"}, {"def\x1b[201~x"}}, "aaaaaa0"},
+        {"keys are counted, not bytes",
+         {{times(down, 32)}, {times(down, 33)}},
+         std::string(32, '0') + std::string(33, 'a')},
+        {"a paste over two reads, then a typed key", {{"\x1b[200~abc"}, {"def\x1b[201~x"}}, "aaaaaa0"},
         {"two pastes", {{"\x1b[200~ab\x1b[201~\x1b[200~cd\x1b[201~"}}, "aabb"},
         {"a paste inside a burst", {{std::string(40, 'x') + "\x1b[200~ab\x1b[201~"}}, std::string(40, 'a') + "bb"},
         {"two bursts", {{std::string(40, 'x')}, {std::string(40, 'y')}}, std::string(40, 'a') + std::string(40, 'b')},

@@ -143,7 +143,8 @@ TEST(RowBand, TheBandHoldsWhatMattersAndTheNoticeOnlyWhenNothingElseWill) {
         {"a blank screen keeps its band", Screen(), 20, false, -1, 4, {4, 20, false}},
     };
     for (const Case& c : cases) {
-        const Row_Band band = Choose_Band(Band_Request{c.screen.cells.data(), c.rows, c.narrow, c.cursor_row, c.current_top});
+        const Row_Band band =
+            Choose_Band(Band_Request{c.screen.cells.data(), c.rows, c.narrow, c.cursor_row, c.current_top});
         EXPECT_EQ(band.top, c.band.top) << c.what;
         EXPECT_EQ(band.rows, c.band.rows) << c.what;
         EXPECT_EQ(band.notice, c.band.notice) << c.what;

@@ -76,13 +76,14 @@ void Expect_Shows(const vt::Model& terminal, const Frame& frame, bool mono, int 
             const uint8_t attr = frame.cells[at + 1];
             Cell_Style style = Style_Of(attr, mono);
             const std::string glyph = style.invisible ? " "
-                                      : ascii     ? std::string(1, pc::Cp437_To_Ascii(ch))
-                                                  : pc::Cp437_To_Utf8(ch);
+                                      : ascii         ? std::string(1, pc::Cp437_To_Ascii(ch))
+                                                      : pc::Cp437_To_Utf8(ch);
             style.invisible = false;
             const vt::Cell& shown = terminal.At(row, col);
             ASSERT_EQ(shown.glyph, glyph) << "row " << row << " col " << col << " of a band from " << top;
             if (glyph == " ") {
-                ASSERT_EQ(Blank_Part(shown.style), Blank_Part(style)) << "row " << row << " col " << col << " attr " << int(attr);
+                ASSERT_EQ(Blank_Part(shown.style), Blank_Part(style))
+                    << "row " << row << " col " << col << " attr " << int(attr);
             } else {
                 ASSERT_EQ(shown.style, style) << "row " << row << " col " << col << " attr " << int(attr);
             }
@@ -130,9 +131,9 @@ struct Terminal_Kind {
     const char* what;
     int cols, rows;
     bool mono, truecolor;
-    bool told_bce;                      // the writer is told of background erase
-    bool erase_bg, scroll_bg;           // the terminal fills erases, scrolled-in rows with the background
-    bool repeat, scroll_count;          // the writer may send REP, and SU and SD
+    bool told_bce;              // the writer is told of background erase
+    bool erase_bg, scroll_bg;   // the terminal fills erases, scrolled-in rows with the background
+    bool repeat, scroll_count;  // the writer may send REP, and SU and SD
 };
 
 const Terminal_Kind Terminal_Kinds[] = {
@@ -234,7 +235,7 @@ Frame List_Frame(int first_line, int top, int bottom) {
 TEST(ScreenWriter, RowsThatMovedAreScrolledInsideARegion) {
     struct Case {
         const char* what;
-        int shift;   // lines the list moves: up when positive
+        int shift;  // lines the list moves: up when positive
         bool bce, scroll_count;
         const char* scroll;      // the scroll the bytes must hold
         std::size_t most_bytes;  // rewriting the list would cost some 1500
@@ -449,9 +450,9 @@ TEST(ScreenWriter, RelativeMovesWhereShorter) {
         const char* move;
     };
     const Case cases[] = {
-        {10, 40, 11, 40, "\n"},       {10, 40, 12, 40, "\n\n"},   {10, 40, 9, 40, "\x1bM"},
-        {10, 40, 16, 40, "\x1b[6B"},  {10, 40, 11, 0, "\r\n"},    {10, 40, 11, 45, "\n\x1b[5C"},
-        {10, 40, 10, 0, "\r"},        {10, 40, 10, 38, "\x1b[2D"}, {10, 40, 20, 5, "\x1b[21;6H"},
+        {10, 40, 11, 40, "\n"},      {10, 40, 12, 40, "\n\n"},    {10, 40, 9, 40, "\x1bM"},
+        {10, 40, 16, 40, "\x1b[6B"}, {10, 40, 11, 0, "\r\n"},     {10, 40, 11, 45, "\n\x1b[5C"},
+        {10, 40, 10, 0, "\r"},       {10, 40, 10, 38, "\x1b[2D"}, {10, 40, 20, 5, "\x1b[21;6H"},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -521,11 +522,11 @@ TEST(ScreenWriter, ColoursAsSgr) {
         const char* sgr;
     };
     const Case cases[] = {
-        {0x1F, false, "\x1b[97;44m"},   // bright white on blue
-        {0x4E, false, "\x1b[93;41m"},   // yellow on red
-        {0x06, false, "\x1b[33;40m"},   // brown is ANSI yellow; black is not the default
-        {0x31, false, "\x1b[34;46m"},   // blue on cyan
-        {0x8C, false, "\x1b[5;91;40m"}, // blinking light red
+        {0x1F, false, "\x1b[97;44m"},    // bright white on blue
+        {0x4E, false, "\x1b[93;41m"},    // yellow on red
+        {0x06, false, "\x1b[33;40m"},    // brown is ANSI yellow; black is not the default
+        {0x31, false, "\x1b[34;46m"},    // blue on cyan
+        {0x8C, false, "\x1b[5;91;40m"},  // blinking light red
         {0x06, true, "\x1b[38;2;170;85;0;48;2;0;0;0m"},
         {0x79, true, "\x1b[38;2;85;85;255;48;2;170;170;170m"},
     };
@@ -627,9 +628,9 @@ TEST(ScreenWriter, EveryCodePage437CharacterIsItsGlyph) {
     Expect_Shows(rig.terminal, frame, false);  // the model rejects any control byte
     EXPECT_EQ(rig.terminal.At(0, 0).glyph, " ");
     EXPECT_EQ(rig.terminal.At(0, 1).glyph, "☺");
-    EXPECT_EQ(rig.terminal.At(1, 47).glyph, "⌂");   // 127
-    EXPECT_EQ(rig.terminal.At(2, 0).glyph, "á");    // 160
-    EXPECT_EQ(rig.terminal.At(2, 59).glyph, "█");   // 219
+    EXPECT_EQ(rig.terminal.At(1, 47).glyph, "⌂");  // 127
+    EXPECT_EQ(rig.terminal.At(2, 0).glyph, "á");   // 160
+    EXPECT_EQ(rig.terminal.At(2, 59).glyph, "█");  // 219
 }
 
 TEST(ScreenWriter, CursorShapeAndVisibilityFollowTheBiosCursor) {
@@ -638,7 +639,8 @@ TEST(ScreenWriter, CursorShapeAndVisibilityFollowTheBiosCursor) {
         bool visible;
         int decscusr;  // 1 blinking block, 3 blinking underline
     };
-    const Case cases[] = {{0x0607, true, 3}, {0x0007, true, 1}, {0x0407, true, 1}, {0x2607, false, 0}, {0x0706, false, 0}};
+    const Case cases[] = {
+        {0x0607, true, 3}, {0x0007, true, 1}, {0x0407, true, 1}, {0x2607, false, 0}, {0x0706, false, 0}};
     for (const Case& c : cases) {
         Rig rig;
         rig.cursor = {40, 12, c.shape};
@@ -691,7 +693,8 @@ TEST(ScreenWriter, TheCursorShapeIsSentOnlyWhereTheTerminalTakesItAndGivenBackAs
 // A frame whose rows first to last hold text (each its own) on blank rows.
 Frame Rows_Of_Text(int first, int last) {
     Frame frame;
-    for (int row = first; row <= last; ++row) frame.Text(row, 2, "row " + std::to_string(row + 1) + " of the frame", 0x1E);
+    for (int row = first; row <= last; ++row)
+        frame.Text(row, 2, "row " + std::to_string(row + 1) + " of the frame", 0x1E);
     return frame;
 }
 
@@ -701,7 +704,7 @@ TEST(ScreenWriter, AShortTerminalShowsTheBandOfRowsThatMatter) {
         int cols, rows;
         Frame frame;
         Cursor_View cursor;
-        int top;     // the PC row in the terminal's first row
+        int top;  // the PC row in the terminal's first row
         bool notice;
     };
     const Case cases[] = {
@@ -760,11 +763,11 @@ TEST(ScreenWriter, WhenTheBandMovesTheTerminalScrollsThePicture) {
     struct Case {
         const char* what;
         int cols, rows;
-        int first, last;          // rows of text before
+        int first, last;            // rows of text before
         int next_first, next_last;  // and after
-        int shift;                // rows the band moves down the PC screen
-        const char* scroll;       // what the bytes hold for it
-        std::size_t most_bytes;   // a redraw of the band would cost over 500
+        int shift;                  // rows the band moves down the PC screen
+        const char* scroll;         // what the bytes hold for it
+        std::size_t most_bytes;     // a redraw of the band would cost over 500
     };
     const Case cases[] = {
         // The whole terminal scrolls: a line feed in its last row, a
@@ -911,7 +914,7 @@ TEST(ScreenWriter, SwitchingToMonochromeRedrawsEverything) {
 Frame Every_Character_Frame() {
     Frame frame;
     for (int ch = 0; ch < 256; ++ch) frame.Set(ch / 80, ch % 80, static_cast<uint8_t>(ch), static_cast<uint8_t>(ch));
-    const auto box = [&](int top, int left, int bottom, int right, const uint8_t (&edge)[6], uint8_t attr) {
+    const auto box = [&](int top, int left, int bottom, int right, const uint8_t(&edge)[6], uint8_t attr) {
         // corners top-left, top-right, bottom-left, bottom-right; horizontal; vertical
         frame.Set(top, left, edge[0], attr);
         frame.Set(top, right, edge[1], attr);

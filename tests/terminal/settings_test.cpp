@@ -80,8 +80,11 @@ TEST(TerminalSettings, MouseIsOnExceptWhenSwitchedOffOrUnderScreen) {
 }
 
 TEST(TerminalSettings, Vt100KeypadOnlyOnTheLinuxConsole) {
-    for (const auto& [term, vt100] : {std::pair{"linux", true}, {"linux-16color", true}, {"xterm-256color", false},
-                                      {"screen.linux", false}, {"", false}}) {
+    for (const auto& [term, vt100] : {std::pair{"linux", true},
+                                      {"linux-16color", true},
+                                      {"xterm-256color", false},
+                                      {"screen.linux", false},
+                                      {"", false}}) {
         EXPECT_EQ(From({{"TERM", term}}).vt100_keypad, vt100) << term;
     }
 }
@@ -130,7 +133,7 @@ TEST(TerminalSettings, AsciiStandInsWhereTheLocaleIsNotUtf8) {
         {"UTF-8X", nullptr, true},
         {"", nullptr, true},
         {"ANSI_X3.4-1968", "1", true},
-        {"UTF-8", "1", true},  // the locale says UTF-8, the terminal does not take it
+        {"UTF-8", "1", true},            // the locale says UTF-8, the terminal does not take it
         {"ANSI_X3.4-1968", "0", false},  // the locale says ASCII, the terminal takes UTF-8
         {"UTF-8", "0", false},
         {"UTF-8", "", false},  // other values leave it to the locale

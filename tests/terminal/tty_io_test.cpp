@@ -15,9 +15,8 @@ TEST(PollTimeout, RoundsUpToWholeMillisecondsAndNeverBelowZero) {
         int timeout;
     };
     const Case cases[] = {
-        {0ns, 0},        {-3ms, 0},          {1us, 1},      {400us, 1},
-        {1ms, 1},        {1001us, 2},        {49999us, 50}, {50ms, 50},
-        {24h * 30, 1 << 30},
+        {0ns, 0},    {-3ms, 0},     {1us, 1},   {400us, 1},          {1ms, 1},
+        {1001us, 2}, {49999us, 50}, {50ms, 50}, {24h * 30, 1 << 30},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pc::terminal::Poll_Timeout(c.left), c.timeout)

@@ -58,7 +58,9 @@ protected:
         const char* objects[] = {"a report", "with macros", "in batches", "on the network", "from DOS"};
         std::vector<search_test::Topic> topics;
         for (int n = 0; n < 30; ++n) {
-            topics.push_back({{"BENCH"}, {"ITEM"}, std::string(verbs[n / 5]) + " " + objects[n % 5],
+            topics.push_back({{"BENCH"},
+                              {"ITEM"},
+                              std::string(verbs[n / 5]) + " " + objects[n % 5],
                               "The text of topic " + std::to_string(n + 1) + ".\r\nA second line.\r\n"});
         }
         Write_Database("BENCH", topics);

@@ -41,8 +41,10 @@ public:
                 col_ = 0;
                 ++i;
             } else if (b == '\n') {
-                if (row_ == bottom_) Scroll_Region(1);
-                else row_ = std::min(row_ + 1, rows_ - 1);
+                if (row_ == bottom_)
+                    Scroll_Region(1);
+                else
+                    row_ = std::min(row_ + 1, rows_ - 1);
                 ++i;
             } else if (b < 0x20 || b == 0x7f) {
                 faults.push_back("control byte " + std::to_string(b));
@@ -117,8 +119,10 @@ private:
 
     std::size_t Escape(const std::string& s, std::size_t i) {
         if (i + 1 < s.size() && s[i + 1] == 'M') {  // reverse index
-            if (row_ == top_) Scroll_Region(-1);
-            else if (row_ > 0) --row_;
+            if (row_ == top_)
+                Scroll_Region(-1);
+            else if (row_ > 0)
+                --row_;
             return i + 2;
         }
         if (i + 1 >= s.size() || s[i + 1] != '[') {
@@ -157,8 +161,10 @@ private:
         const int last_col = cols_ - 1;
         if (priv) {
             if (final == 'l' || final == 'h') {
-                if (p == std::vector<int>{25}) cursor_visible = final == 'h';
-                else faults.push_back("private mode " + std::to_string(p.empty() ? 0 : p[0]));
+                if (p == std::vector<int>{25})
+                    cursor_visible = final == 'h';
+                else
+                    faults.push_back("private mode " + std::to_string(p.empty() ? 0 : p[0]));
             } else {
                 faults.push_back(std::string("private CSI ") + final);
             }
@@ -170,7 +176,10 @@ private:
         }
         const int col = std::min(col_, last_col);
         switch (final) {
-            case 'H': row_ = Param(p, 0, 1) - 1; col_ = Param(p, 1, 1) - 1; break;
+            case 'H':
+                row_ = Param(p, 0, 1) - 1;
+                col_ = Param(p, 1, 1) - 1;
+                break;
             case 'G': col_ = Param(p, 0, 1) - 1; break;
             case 'C': col_ = std::min(col + Param(p, 0, 1), last_col); break;
             case 'D': col_ = std::max(col - Param(p, 0, 1), 0); break;
@@ -222,10 +231,10 @@ private:
     }
 
     static int Vga_Index(int r, int g, int b) {
-        static const int rgb[16][3] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-                                       {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-                                       {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-                                       {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+        static const int rgb[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                       {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                       {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                       {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
         for (int k = 0; k < 16; ++k) {
             if (rgb[k][0] == r && rgb[k][1] == g && rgb[k][2] == b) return k;
         }
@@ -235,21 +244,36 @@ private:
     void Sgr(const std::vector<int>& p) {
         for (std::size_t k = 0; k < p.size(); ++k) {
             const int v = p[k];
-            if (v == 0) style_ = Cell_Style{};
-            else if (v == 1) style_.bold = true;
-            else if (v == 22) style_.bold = false;
-            else if (v == 4) style_.underline = true;
-            else if (v == 24) style_.underline = false;
-            else if (v == 5) style_.blink = true;
-            else if (v == 25) style_.blink = false;
-            else if (v == 7) style_.reverse = true;
-            else if (v == 27) style_.reverse = false;
-            else if (v >= 30 && v <= 37) style_.fg = static_cast<int16_t>(Pc_Colour(v - 30));
-            else if (v >= 90 && v <= 97) style_.fg = static_cast<int16_t>(8 + Pc_Colour(v - 90));
-            else if (v == 39) style_.fg = -1;
-            else if (v >= 40 && v <= 47) style_.bg = static_cast<int16_t>(Pc_Colour(v - 40));
-            else if (v >= 100 && v <= 107) style_.bg = static_cast<int16_t>(8 + Pc_Colour(v - 100));
-            else if (v == 49) style_.bg = -1;
+            if (v == 0)
+                style_ = Cell_Style{};
+            else if (v == 1)
+                style_.bold = true;
+            else if (v == 22)
+                style_.bold = false;
+            else if (v == 4)
+                style_.underline = true;
+            else if (v == 24)
+                style_.underline = false;
+            else if (v == 5)
+                style_.blink = true;
+            else if (v == 25)
+                style_.blink = false;
+            else if (v == 7)
+                style_.reverse = true;
+            else if (v == 27)
+                style_.reverse = false;
+            else if (v >= 30 && v <= 37)
+                style_.fg = static_cast<int16_t>(Pc_Colour(v - 30));
+            else if (v >= 90 && v <= 97)
+                style_.fg = static_cast<int16_t>(8 + Pc_Colour(v - 90));
+            else if (v == 39)
+                style_.fg = -1;
+            else if (v >= 40 && v <= 47)
+                style_.bg = static_cast<int16_t>(Pc_Colour(v - 40));
+            else if (v >= 100 && v <= 107)
+                style_.bg = static_cast<int16_t>(8 + Pc_Colour(v - 100));
+            else if (v == 49)
+                style_.bg = -1;
             else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
                 const auto index = static_cast<int16_t>(Vga_Index(p[k + 2], p[k + 3], p[k + 4]));
                 (v == 38 ? style_.fg : style_.bg) = index;

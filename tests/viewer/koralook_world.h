@@ -41,10 +41,10 @@ protected:
         Search_World::SetUp();
         // Two topics share EDITOR/PRINT, one is alone under WRITER.
         Write_Database("SAMPLE", {
-            {{"EDITOR"}, {"PRINT", "MARGINS"}, "Printing a file", "How to print.\r\n"},
-            {{"EDITOR", "WRITER"}, {"PRINTER"}, "Choosing a printer", "Printers.\r\n"},
-            {{"WRITER"}, {"SPELLING"}, "Checking the spelling", "Spelling text.\r\n"},
-        });
+                                     {{"EDITOR"}, {"PRINT", "MARGINS"}, "Printing a file", "How to print.\r\n"},
+                                     {{"EDITOR", "WRITER"}, {"PRINTER"}, "Choosing a printer", "Printers.\r\n"},
+                                     {{"WRITER"}, {"SPELLING"}, "Checking the spelling", "Spelling text.\r\n"},
+                                 });
     }
 
     // Every run starts from power-on and the defaults of every layer's units.
@@ -80,8 +80,8 @@ private:
 };
 
 // A text field's cells on the screen, trailing blanks removed.
-inline std::string Field_Text(const pc::headless::Screen_Image& screen, int row,
-                              int column = Text_Column, int width = 40) {
+inline std::string Field_Text(const pc::headless::Screen_Image& screen, int row, int column = Text_Column,
+                              int width = 40) {
     std::string text = screen.Text_At(column, row, width);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;

@@ -47,8 +47,10 @@ std::string Without_Comments(const std::string& text) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const char c = out[i];
         if (quote != 0) {
-            if (c == '\\') ++i;
-            else if (c == quote) quote = 0;
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
@@ -94,10 +96,14 @@ std::string Variable_Head(std::string_view s) {
     int angle = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (c == '<') ++angle;
-        else if (c == '>' && angle > 0) --angle;
-        else if (angle == 0 && c == '(') return "";
-        else if (angle == 0 && (c == ';' || c == '=' || c == '{' || c == '[')) return std::string(s.substr(0, i));
+        if (c == '<')
+            ++angle;
+        else if (c == '>' && angle > 0)
+            --angle;
+        else if (angle == 0 && c == '(')
+            return "";
+        else if (angle == 0 && (c == ';' || c == '=' || c == '{' || c == '['))
+            return std::string(s.substr(0, i));
     }
     return "";  // continues on the next line: a signature, not a variable
 }
@@ -125,14 +131,14 @@ std::string Declared_Variable(const std::string& line, bool& in_body) {
     in_body = rest.size() != line.size();
     if (in_body && !Take_Word(rest, "static")) return "";
     std::string_view decl = Without_Specifiers(rest);
-    for (std::string_view word : {"const", "constexpr", "namespace", "using", "template", "struct", "class",
-                                  "enum", "union", "typedef", "friend", "return"})
+    for (std::string_view word : {"const", "constexpr", "namespace", "using", "template", "struct", "class", "enum",
+                                  "union", "typedef", "friend", "return"})
         if (Take_Word(decl, word)) return "";
     return Variable_Head(decl);
 }
 
-void Judge_Variable(const std::string& name, int number, const std::string& head, bool in_body,
-                    std::string_view tag, Scan& scan) {
+void Judge_Variable(const std::string& name, int number, const std::string& head, bool in_body, std::string_view tag,
+                    Scan& scan) {
     const std::string variable = Last_Word(head);
     const std::string where = name + ":" + std::to_string(number) + ": " + variable;
     std::string_view type = head;

@@ -34,8 +34,7 @@ public:
         return *this;
     }
     Layout& Text(int row, int col, const std::string& text, uint8_t attr = 0x70) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            grid[row][col + int(i)] = {uint8_t(text[i]), attr};
+        for (std::size_t i = 0; i < text.size(); ++i) grid[row][col + int(i)] = {uint8_t(text[i]), attr};
         return *this;
     }
     Grid grid;
@@ -73,8 +72,8 @@ TEST(QueryFormImage, UnpacksToEveryCellOfTheLayout) {
         for (int c = 1; c <= Form_Width; ++c) {
             const std::size_t at = std::size_t((r - 1) * Form_Width + (c - 1)) * 2;
             const Cell got{image[at], image[at + 1]};
-            EXPECT_EQ(got, expected[r][c]) << "row " << r << " column " << c << ": got char "
-                                           << int(got.ch) << " attr " << std::hex << int(got.attr);
+            EXPECT_EQ(got, expected[r][c]) << "row " << r << " column " << c << ": got char " << int(got.ch) << " attr "
+                                           << std::hex << int(got.attr);
         }
     EXPECT_EQ(image[Form_Width * Form_Height * 2], 0xEE) << "image wrote past its 1,240 cells";
     EXPECT_EQ(packed.front(), 0x70);

@@ -31,9 +31,8 @@ protected:
             viewer::Query_Form = old_entries;
             result.date = old_date;
             result.title = old_title;
-            viewer::Run_Query_Form(viewer::Viewer.Database_Name, result.application_line,
-                                   result.keyword_line, result.date, result.title,
-                                   result.application_logic, result.keyword_logic);
+            viewer::Run_Query_Form(viewer::Viewer.Database_Name, result.application_line, result.keyword_line,
+                                   result.date, result.title, result.application_logic, result.keyword_logic);
             result.database_name = viewer::Viewer.Database_Name;
         });
         EXPECT_EQ(code, 0);
@@ -119,24 +118,29 @@ TEST_F(Query_Form_Test, ReturnsTheJoinedLinesAndLogicsOfWhatWasTyped) {
         Form_Result want;
     };
     const Case cases[] = {
-        {"lower case is stored as capitals", "\"editor\" Down \"vi\" Enter \"print\" Enter \"x\" Esc",
+        {"lower case is stored as capitals",
+         "\"editor\" Down \"vi\" Enter \"print\" Enter \"x\" Esc",
          {"SAMPLE", "EDITOR VI", "PRINT X", "", "", Search_Logic::AND, Search_Logic::AND}},
         // The first line's last cell moves on by itself; the 81st character is lost.
-        {"two full application lines", "\"" + a40 + b40 + "\" Esc",
-         {"SAMPLE", a40 + " " + std::string(39, 'B'), " ", "", "", Search_Logic::AND,
-          Search_Logic::AND}},
-        {"Space in the application choice gives OR", "Up Up Up Space Esc",
+        {"two full application lines",
+         "\"" + a40 + b40 + "\" Esc",
+         {"SAMPLE", a40 + " " + std::string(39, 'B'), " ", "", "", Search_Logic::AND, Search_Logic::AND}},
+        {"Space in the application choice gives OR",
+         "Up Up Up Space Esc",
          {"SAMPLE", " ", " ", "", "", Search_Logic::OR, Search_Logic::AND}},
-        {"Space in the keyword choice; twice is AND again", "Up Up Space Up Space Space Esc",
+        {"Space in the keyword choice; twice is AND again",
+         "Up Up Space Up Space Space Esc",
          {"SAMPLE", " ", " ", "", "", Search_Logic::AND, Search_Logic::OR}},
-        {"the database name, and title in capitals", "Up \"other\" Enter Down*5 \"a title\" Esc",
+        {"the database name, and title in capitals",
+         "Up \"other\" Enter Down*5 \"a title\" Esc",
          {"OTHER", " ", " ", "", "A TITLE", Search_Logic::AND, Search_Logic::AND}},
-        {"after field 9 comes the name", "Down*8 End Backspace*6 \"new\" Down \"w\" Esc",
+        {"after field 9 comes the name",
+         "Down*8 End Backspace*6 \"new\" Down \"w\" Esc",
          {"NEW", "W ", " ", "", "", Search_Logic::AND, Search_Logic::AND}},
-        {"a date", "Down*4 \"122024\" Esc",
-         {"SAMPLE", " ", " ", "122024", "", Search_Logic::AND, Search_Logic::AND}},
+        {"a date", "Down*4 \"122024\" Esc", {"SAMPLE", " ", " ", "122024", "", Search_Logic::AND, Search_Logic::AND}},
         // F10 asks first; Y puts the aborted field back as it was on entry.
-        {"a confirmed abort", "\"kept\" Down \"lost\" F10 \"Y\"",
+        {"a confirmed abort",
+         "\"kept\" Down \"lost\" F10 \"Y\"",
          {"SAMPLE", "KEPT ", " ", "", "", Search_Logic::AND, Search_Logic::AND}},
     };
     for (const Case& c : cases) {
@@ -165,8 +169,7 @@ TEST_F(Query_Form_Test, EditedFieldsStayDrawnInTheForm) {
     EXPECT_EQ(name.cursor_row, Name_Row);
     EXPECT_EQ(name.cursor_col, Name_Column);
     EXPECT_EQ(name.Attr_At(Name_Column, Name_Row), 0x0F);
-    EXPECT_NE(name.Row_Text(25).find("Enter the name of the .NDX file from which to search"),
-              std::string::npos);
+    EXPECT_NE(name.Row_Text(25).find("Enter the name of the .NDX file from which to search"), std::string::npos);
 
     // Field 9, the keyword choice: highlighted, its own prompt, no text cursor.
     const auto& choice = Shot("choice");
@@ -195,9 +198,8 @@ TEST_F(Query_Form_Test, GivesBackTheViewItBorrowed) {
         ts::View.Attr_Map[5] = 77;
         before = ts::View;
         Form_Result r;
-        viewer::Run_Query_Form(viewer::Viewer.Database_Name, r.application_line,
-                               r.keyword_line, r.date, r.title, r.application_logic,
-                               r.keyword_logic);
+        viewer::Run_Query_Form(viewer::Viewer.Database_Name, r.application_line, r.keyword_line, r.date, r.title,
+                               r.application_logic, r.keyword_logic);
         after = ts::View;
         output_mode_after = ts::Field_Output.Output_Mode;
     });

@@ -28,7 +28,8 @@ protected:
 TEST_F(Query_Loop_Test, TypicalQueryEndsOnYes) {
     const int code = Run_Session(
         "\"editor\" Down Down \"print\" Esc snapshot list Down Enter snapshot topic \"x\" "
-        "snapshot back Esc snapshot question " + Yes + "\"more\"");
+        "snapshot back Esc snapshot question " +
+        Yes + "\"more\"");
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(backend->Script_Finished()) << "keys were read after YES";
 
@@ -59,8 +60,8 @@ TEST_F(Query_Loop_Test, EscOnTheFirstFormEndsWithoutTheQuestion) {
 // fields then ends the program without a further search or question.
 TEST_F(Query_Loop_Test, NoAndEscAtTheQuestionReturnToTheForm) {
     for (const char* answer : {"Enter", "Esc"}) {
-        const int code = Run_Session(Spelling_Query + "snapshot question " + answer +
-                                     " snapshot again F6 Esc \"more\"");
+        const int code =
+            Run_Session(Spelling_Query + "snapshot question " + answer + " snapshot again F6 Esc \"more\"");
         EXPECT_EQ(code, 0) << answer;
         EXPECT_FALSE(backend->Script_Finished()) << answer;
         EXPECT_TRUE(Shot("question").Contains(Question)) << answer;
@@ -91,8 +92,10 @@ TEST_F(Query_Loop_Test, SearchesThatFindNothingAskTheQuestion) {
         std::string keys;
     } cases[] = {
         {"no keywords", "\"editor\" Esc snapshot question " + Yes},
-        {"a renamed database", Spelling_Query + "Enter Up End Backspace*6 \"other\" Enter Esc "
-                                                "snapshot question " + Yes},
+        {"a renamed database", Spelling_Query +
+                                   "Enter Up End Backspace*6 \"other\" Enter Esc "
+                                   "snapshot question " +
+                                   Yes},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run_Session(c.keys), 0) << c.what;

@@ -27,10 +27,10 @@ protected:
 
     static void Write_Help_Database() {
         Write_Database("HELP", {
-            {{"EDITOR"}, {"PRINT"}, "Printing a file", "first topic\r\n"},
-            {{"EDITOR"}, {"PRINTER"}, Long_Title, "second topic\r\n"},
-            {{"EDITOR"}, {"PRINTING"}, "Margins", "third topic\r\n"},
-        });
+                                   {{"EDITOR"}, {"PRINT"}, "Printing a file", "first topic\r\n"},
+                                   {{"EDITOR"}, {"PRINTER"}, Long_Title, "second topic\r\n"},
+                                   {{"EDITOR"}, {"PRINTING"}, "Margins", "third topic\r\n"},
+                               });
     }
 
     void Search_Editor_Print() {
@@ -52,8 +52,8 @@ protected:
 // record, whose title is cut in the list and whole in the frame; any key
 // brings the list back with the bar on the first title; Esc leaves it.
 TEST_F(Result_Display_Test, EnterOnTheSecondTitleShowsTheSecondRecord) {
-    const int code = Run("snapshot list Down Enter snapshot second Esc snapshot again Esc",
-                         [&] { Search_Editor_Print(); });
+    const int code =
+        Run("snapshot list Down Enter snapshot second Esc snapshot again Esc", [&] { Search_Editor_Print(); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(backend->Script_Finished());
 
@@ -61,8 +61,7 @@ TEST_F(Result_Display_Test, EnterOnTheSecondTitleShowsTheSecondRecord) {
     EXPECT_EQ(list.Row_Text(1), "Titles selected : 3");
     EXPECT_TRUE(list.Cursor_Hidden());
     // Box of 24 + 1 + 6 columns centred: items from column 28, rows 8 to 10.
-    EXPECT_EQ(list.Text_At(25, 8, 29),
-              "\u25BA  " + toolkit::windows::Fit_Text("Printing a file", 25, ' ') + "\u25C4");
+    EXPECT_EQ(list.Text_At(25, 8, 29), "\u25BA  " + toolkit::windows::Fit_Text("Printing a file", 25, ' ') + "\u25C4");
     EXPECT_EQ(list.Text_At(28, 9, 25), Long_Title.substr(0, 24) + " ");
     EXPECT_EQ(list.Text_At(28, 10, 25), "Margins                  ");
 
@@ -95,8 +94,7 @@ TEST_F(Result_Display_Test, AnExtendedKeyClosesTheTopicAndLeavesNothingBehind) {
 // The right mouse button ends the pick list like Esc, but the result list
 // takes it as a choice: the topic under the bar opens and the list returns.
 TEST_F(Result_Display_Test, RightButtonShowsTheTopicUnderTheBar) {
-    Run("Down mouse 40 9 right mouse 40 9 none snapshot topic Enter snapshot list Esc",
-        [&] { Search_Editor_Print(); });
+    Run("Down mouse 40 9 right mouse 40 9 none snapshot topic Enter snapshot list Esc", [&] { Search_Editor_Print(); });
     EXPECT_TRUE(backend->Script_Finished());
     EXPECT_TRUE(Shot("topic").Contains("second topic"));
     EXPECT_TRUE(Shot("list").Contains("\u25BA  Printing a file"));
@@ -127,12 +125,15 @@ TEST_F(Result_Display_Test, TopicBytesGoThroughTheConsole) {
     };
     const Case cases[] = {
         {"empty text", {{}, {}, "Empty", "abc", 1, 0}, {{1, ""}}, 1},
-        {"20 lines fill the window", {{}, {}, "Twenty", lines(20)},
-         {{1, "Line 1"}, {20, "Line 20"}, {21, ""}}, 21},
-        {"25 lines scroll the first 5 away", {{}, {}, "Long", lines(25)},
-         {{1, "Line 6"}, {20, "Line 25"}, {21, ""}}, 21},
-        {"CR, BS and wrap", {{}, {}, "Controls", "HELLO\rJ\r\nAB\bC\r\n" + std::string(80, 'x')},
-         {{1, "JELLO"}, {2, "AC"}, {3, std::string(76, 'x')}, {4, "xxxx"}}, 4},
+        {"20 lines fill the window", {{}, {}, "Twenty", lines(20)}, {{1, "Line 1"}, {20, "Line 20"}, {21, ""}}, 21},
+        {"25 lines scroll the first 5 away",
+         {{}, {}, "Long", lines(25)},
+         {{1, "Line 6"}, {20, "Line 25"}, {21, ""}},
+         21},
+        {"CR, BS and wrap",
+         {{}, {}, "Controls", "HELLO\rJ\r\nAB\bC\r\n" + std::string(80, 'x')},
+         {{1, "JELLO"}, {2, "AC"}, {3, std::string(76, 'x')}, {4, "xxxx"}},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,13 +176,12 @@ TEST_F(Result_Display_Test, TextPastTheEndOfTheFileShowsCtrlZ) {
 TEST_F(Result_Display_Test, IndexGoneBeforeTheListHasNoTitles) {
     std::filesystem::remove("HELP.NDX");
     pc::Con().GotoXY(1, 2);
-    Run("snapshot list Enter snapshot after Esc",
-        [&] { viewer::Show_Result_List("HELP", Hits({1, 2}), 2); });
+    Run("snapshot list Enter snapshot after Esc", [&] { viewer::Show_Result_List("HELP", Hits({1, 2}), 2); });
     EXPECT_TRUE(backend->Script_Finished());
     const auto& list = Shot("list");
     EXPECT_EQ(list.Row_Text(2), "SHIT!! File is gone??");
     EXPECT_EQ(list.Text_At(37, 8, 5), "\u25BA   \u25C4");  // item width 1
-    EXPECT_EQ(Shot("after").cells, list.cells);              // no window opened
+    EXPECT_EQ(Shot("after").cells, list.cells);            // no window opened
 }
 
 TEST_F(Result_Display_Test, FileGoneWhileTheListIsShownShowsNoTopic) {
@@ -214,8 +214,8 @@ TEST_F(Result_Display_Test, CountAboveTheHitListListsOnlyItsEntries) {
         hits[std::size_t(i - 1)] = uint16_t(i);
     }
     Write_Database("MANY", topics);
-    const int code = Run("End snapshot last Enter snapshot topic Esc Esc",
-                         [&] { viewer::Show_Result_List("MANY", hits, 150); });
+    const int code =
+        Run("End snapshot last Enter snapshot topic Esc Esc", [&] { viewer::Show_Result_List("MANY", hits, 150); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(backend->Script_Finished());
     EXPECT_TRUE(Shot("last").Contains("\u25BA  Topic 100"));

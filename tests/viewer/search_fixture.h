@@ -46,9 +46,9 @@ protected:
     void SetUp() override {
         old_directory = std::filesystem::current_path();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        directory = std::filesystem::temp_directory_path() /
-                    ("kora_search_" + std::to_string(::getpid()) + "_" +
-                     std::string(info->test_suite_name()) + "_" + info->name());
+        directory =
+            std::filesystem::temp_directory_path() / ("kora_search_" + std::to_string(::getpid()) + "_" +
+                                                      std::string(info->test_suite_name()) + "_" + info->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         std::filesystem::current_path(directory);
@@ -85,10 +85,8 @@ protected:
         int32_t position = 0;
         for (const Topic& topic : topics) {
             helpdb::HelpNDX record;
-            for (std::size_t i = 0; i < topic.applications.size(); ++i)
-                record.Application[i] = topic.applications[i];
-            for (std::size_t i = 0; i < topic.keywords.size(); ++i)
-                record.Keywords[i] = topic.keywords[i];
+            for (std::size_t i = 0; i < topic.applications.size(); ++i) record.Application[i] = topic.applications[i];
+            for (std::size_t i = 0; i < topic.keywords.size(); ++i) record.Keywords[i] = topic.keywords[i];
             record.Title = topic.title;
             record.Added = "010190";
             record.StartingAt = topic.starting_at >= 0 ? topic.starting_at : position + 1;

@@ -68,8 +68,7 @@ TEST_F(Search_Matching_Test, ApplicationsMustBeEqualByteForByte) {
     for (const Case& c : cases) {
         Set_Applications(c.entries);
         const Words words = Query(c.words);
-        EXPECT_EQ(viewer::Match_Applications(words, uint8_t(c.words.size()), c.logic), c.passes)
-            << c.what;
+        EXPECT_EQ(viewer::Match_Applications(words, uint8_t(c.words.size()), c.logic), c.passes) << c.what;
     }
 }
 
@@ -104,8 +103,11 @@ TEST_F(Search_Matching_Test, KeywordsMatchByPrefix) {
         {"lower-case entry", {"printer"}, {"PRINT"}, AND, false},
         {"lower-case word", {"PRINTER"}, {"print"}, AND, false},
         {"prefix of two entries counts once", {"PRINTER", "PRINTING"}, {"PRINT"}, AND, true},
-        {"two words in any slots", {"A", "B", "DISK", "C", "D", "E", "F", "G", "H", "PRINTER"},
-         {"PRINT", "DISK"}, AND, true},
+        {"two words in any slots",
+         {"A", "B", "DISK", "C", "D", "E", "F", "G", "H", "PRINTER"},
+         {"PRINT", "DISK"},
+         AND,
+         true},
         {"one of two words missing", {"PRINTER"}, {"PRINT", "DISK"}, AND, false},
         {"OR with one word found", {"PRINTER"}, {"DISK", "PRINT"}, OR, true},
         {"OR with none found", {"REPRINT", "DIS"}, {"PRINT", "DISK"}, OR, false},

@@ -22,17 +22,16 @@ protected:
     void SetUp() override {
         Search_World::SetUp();
         Write_Database("HELP", {
-            {{"EDITOR", "DOS"}, {"PRINTER"}, "Printing a file", "line one\r\n"},
-            {{"DOS"}, {"PRINT"}, "Printing from DOS", "dos\r\n"},
-            {{"EDITOR"}, {"DISK"}, "Saving to disk", "disk\r\n"},
-        });
+                                   {{"EDITOR", "DOS"}, {"PRINTER"}, "Printing a file", "line one\r\n"},
+                                   {{"DOS"}, {"PRINT"}, "Printing from DOS", "dos\r\n"},
+                                   {{"EDITOR"}, {"DISK"}, "Saving to disk", "disk\r\n"},
+                               });
     }
 
     void Search(const Words& applications, Search_Logic application_logic, const Words& keywords,
                 Search_Logic keyword_logic, const std::string& database = "HELP") {
-        viewer::Search_Topics(database, Query(applications), uint8_t(applications.size()),
-                              Query(keywords), uint8_t(keywords.size()), "", application_logic,
-                              keyword_logic);
+        viewer::Search_Topics(database, Query(applications), uint8_t(applications.size()), Query(keywords),
+                              uint8_t(keywords.size()), "", application_logic, keyword_logic);
     }
 };
 

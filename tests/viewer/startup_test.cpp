@@ -24,9 +24,8 @@ protected:
         pc::headless::Reset_Pc();
         viewer::Reset_Layer();
         home = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("startup_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("startup_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         fs::current_path(dir);
     }
@@ -46,19 +45,21 @@ protected:
     }
 
     int Run(Headless_Backend& backend, const std::vector<std::string>& arguments) {
-        return pc::headless::Run_Headless(backend, [] { viewer::Start_Viewer(); }, arguments);
+        return pc::headless::Run_Headless(
+            backend, [] { viewer::Start_Viewer(); }, arguments);
     }
 
     fs::path home, dir;
 };
 
-std::string Banner_Line(const pc::headless::Snapshot* shot) {
-    return shot ? shot->screen.Row_Text(12) : "no snapshot";
-}
+std::string Banner_Line(const pc::headless::Snapshot* shot) { return shot ? shot->screen.Row_Text(12) : "no snapshot"; }
 
 TEST_F(Startup_Test, BannerCountsTheTopicsAfterTheFirstRecord) {
-    const struct { std::size_t bytes; const char* count; } cases[] = {
-        {2 * 315, "1"},        // one topic
+    const struct {
+        std::size_t bytes;
+        const char* count;
+    } cases[] = {
+        {2 * 315, "1"},  // one topic
         {8 * 315, "7"},
         {0, "0"},              // an empty index shows 0
         {3 * 315 + 100, "2"},  // a partial record does not count
@@ -68,15 +69,18 @@ TEST_F(Startup_Test, BannerCountsTheTopicsAfterTheFirstRecord) {
         Write_File("DB.HLP", 10);
         Headless_Backend backend("snapshot banner Enter snapshot after");
         // After the banner, one more wait takes the second snapshot.
-        EXPECT_EQ(pc::headless::Run_Headless(backend, [] { viewer::Start_Viewer(); pc::Read_Key(); },
+        EXPECT_EQ(pc::headless::Run_Headless(backend,
+                                             [] {
+                                                 viewer::Start_Viewer();
+                                                 pc::Read_Key();
+                                             },
                                              {"DB"}),
                   0);
         const auto* banner = backend.Find_Snapshot("banner");
         ASSERT_NE(banner, nullptr);
         const std::string count_text = std::string("   DATABASE CONTAINS ") + c.count + " ITEMS";
         EXPECT_EQ(banner->screen.Text_At(20, 12, 41),
-                  "\xE2\x94\x82" + count_text + std::string(39 - count_text.size(), ' ') +
-                      "\xE2\x94\x82");
+                  "\xE2\x94\x82" + count_text + std::string(39 - count_text.size(), ' ') + "\xE2\x94\x82");
         EXPECT_EQ(banner->screen.Text_At(20, 10, 1), "\xE2\x94\x8C");
         EXPECT_EQ(banner->screen.Text_At(36, 10, 9), " ZELMORA ");
         EXPECT_EQ(banner->screen.Attr_At(20, 10), 0x4E);
@@ -93,16 +97,15 @@ TEST_F(Startup_Test, KeysTypedDuringTheBannerAreDiscarded) {
     Database("DB", 3);
     std::size_t waiting_after = 99;
     Headless_Backend backend("\"abc\" Enter");
-    const int code = pc::headless::Run_Headless(
-        backend,
-        [&] {
-            // Keys already waiting when the banner opens close it at once.
-            pc::Push_Key(0x1E61);
-            pc::Push_Key(0x3062);
-            viewer::Start_Viewer();
-            waiting_after = pc::Key_Waiting() ? 1 : 0;
-        },
-        {"DB"});
+    const int code = pc::headless::Run_Headless(backend,
+                                                [&] {
+                                                    // Keys already waiting when the banner opens close it at once.
+                                                    pc::Push_Key(0x1E61);
+                                                    pc::Push_Key(0x3062);
+                                                    viewer::Start_Viewer();
+                                                    waiting_after = pc::Key_Waiting() ? 1 : 0;
+                                                },
+                                                {"DB"});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(waiting_after, 0u);
     EXPECT_FALSE(backend.Script_Finished()) << "the scripted keys were never needed";
@@ -127,17 +130,31 @@ TEST_F(Startup_Test, MissingFilesShowTheAttentionBoxAndEndTheProgram) {
         bool returned = false;
         Headless_Backend backend("snapshot box Esc \"more\"");
         const int code = pc::headless::Run_Headless(
-            backend, [&] { viewer::Start_Viewer(); returned = true; }, c.arguments);
+            backend,
+            [&] {
+                viewer::Start_Viewer();
+                returned = true;
+            },
+            c.arguments);
         EXPECT_EQ(code, 0) << c.what;
         EXPECT_FALSE(returned) << c.what;
         const auto* box = backend.Find_Snapshot("box");
         ASSERT_NE(box, nullptr) << c.what;
         const auto& screen = box->screen;
-        EXPECT_EQ(screen.Text_At(10, 10, 56),
-                  "\xE2\x95\x93" + [] { std::string s; for (int i = 0; i < 18; ++i) s += "\xE2\x94\x80"; return s; }() +
-                      " A T T E N T I O N " +
-                      [] { std::string s; for (int i = 0; i < 17; ++i) s += "\xE2\x94\x80"; return s; }() +
-                      "\xE2\x95\x96")
+        EXPECT_EQ(
+            screen.Text_At(10, 10, 56), "\xE2\x95\x93" +
+                                            [] {
+                                                std::string s;
+                                                for (int i = 0; i < 18; ++i) s += "\xE2\x94\x80";
+                                                return s;
+                                            }() +
+                                            " A T T E N T I O N " +
+                                            [] {
+                                                std::string s;
+                                                for (int i = 0; i < 17; ++i) s += "\xE2\x94\x80";
+                                                return s;
+                                            }() +
+                                            "\xE2\x95\x96")
             << c.what;
         EXPECT_EQ(screen.Text_At(11, 11, 46), "    Yo bud.  You must have .NDX and .HLP files");
         EXPECT_EQ(screen.Text_At(11, 12, 49), "    available in the default drive for this thing");
@@ -152,7 +169,10 @@ TEST_F(Startup_Test, MissingFilesShowTheAttentionBoxAndEndTheProgram) {
 }
 
 TEST_F(Startup_Test, NameIsCutToEightCharactersAndIsOnlyEverAFileName) {
-    const struct { const char* parameter; const char* base; } cases[] = {
+    const struct {
+        const char* parameter;
+        const char* base;
+    } cases[] = {
         {"MYDATABASE", "MYDATABA"},
         {"A B;*", "A B;*"},
         {"x;rm *z", "x;rm *z"},
@@ -162,8 +182,7 @@ TEST_F(Startup_Test, NameIsCutToEightCharactersAndIsOnlyEverAFileName) {
         Headless_Backend backend("snapshot banner Enter");
         EXPECT_EQ(Run(backend, {c.parameter}), 0) << c.parameter;
         EXPECT_EQ(viewer::Viewer.Database_Name, c.base);
-        EXPECT_NE(Banner_Line(backend.Find_Snapshot("banner")).find("CONTAINS 3 ITEMS"),
-                  std::string::npos)
+        EXPECT_NE(Banner_Line(backend.Find_Snapshot("banner")).find("CONTAINS 3 ITEMS"), std::string::npos)
             << c.parameter;
         fs::remove(std::string(c.base) + ".NDX");
         fs::remove(std::string(c.base) + ".HLP");
@@ -190,13 +209,12 @@ TEST_F(Startup_Test, FileExistsNeedsAFileThatOpensForReadingAndWriting) {
     ::chmod("LOCKED.NDX", 0444);
     fs::create_directory("FOLDER");
     const bool root = ::geteuid() == 0;  // root may write a read-only file
-    const struct { std::string name; bool exists; } cases[] = {
-        {"PLAIN.NDX", true},
-        {"", false},
-        {"NOPE.NDX", false},
-        {"FOLDER", false},
-        {"NOWHERE/PLAIN.NDX", false},
-        {"LOCKED.NDX", root},
+    const struct {
+        std::string name;
+        bool exists;
+    } cases[] = {
+        {"PLAIN.NDX", true},          {"", false},          {"NOPE.NDX", false}, {"FOLDER", false},
+        {"NOWHERE/PLAIN.NDX", false}, {"LOCKED.NDX", root},
     };
     for (const auto& c : cases) EXPECT_EQ(viewer::File_Exists(c.name), c.exists) << c.name;
 

@@ -17,9 +17,8 @@ namespace tw = toolkit::windows;
 
 namespace {
 
-constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, Left = 0x4B00, Right = 0x4D00, Up = 0x4800,
-                   Down = 0x5000, F1 = 0x3B00, F10 = 0x4400, Alt_D = 0x2000, Space = 0x3920,
-                   Letter_Y = 0x1579, Digit_1 = 0x0231;
+constexpr uint16_t Enter = 0x1C0D, Esc = 0x011B, Left = 0x4B00, Right = 0x4D00, Up = 0x4800, Down = 0x5000, F1 = 0x3B00,
+                   F10 = 0x4400, Alt_D = 0x2000, Space = 0x3920, Letter_Y = 0x1579, Digit_1 = 0x0231;
 
 class Choice_Bar_Test : public ::testing::Test {
 protected:
@@ -106,8 +105,7 @@ struct Answer_Case {
     uint8_t answer;
 };
 
-class Choice_Bar_Answers : public Choice_Bar_Test,
-                           public ::testing::WithParamInterface<Answer_Case> {};
+class Choice_Bar_Answers : public Choice_Bar_Test, public ::testing::WithParamInterface<Answer_Case> {};
 
 TEST_P(Choice_Bar_Answers, KeysGiveTheAnswer) {
     for (uint16_t w : GetParam().keys) pc::Push_Key(w);
@@ -117,10 +115,8 @@ TEST_P(Choice_Bar_Answers, KeysGiveTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Choice_Bar_Answers,
-    ::testing::Values(Answer_Case{"EnterOnNo", {Enter}, 1},
-                      Answer_Case{"EnterOnYes", {Right, Enter}, 2},
-                      Answer_Case{"EscAfterMoving", {Right, Esc}, 0},
-                      Answer_Case{"LeftWrapsToLast", {Left, Enter}, 2},
+    ::testing::Values(Answer_Case{"EnterOnNo", {Enter}, 1}, Answer_Case{"EnterOnYes", {Right, Enter}, 2},
+                      Answer_Case{"EscAfterMoving", {Right, Esc}, 0}, Answer_Case{"LeftWrapsToLast", {Left, Enter}, 2},
                       Answer_Case{"RightWrapsToFirst", {Right, Right, Enter}, 1},
                       Answer_Case{"AltDConfirms", {Right, Alt_D}, 2},
                       Answer_Case{"PlainKeysRefused", {Space, Letter_Y, Digit_1, Enter}, 1},
@@ -136,8 +132,7 @@ TEST_F(Choice_Bar_Test, ErrorBuzzTonePattern) {
     ASSERT_EQ(tones.size(), 30u);
     for (int cycle = 0; cycle < 10; ++cycle) {
         const uint64_t start = cycle * 4u;
-        const pc::headless::Tone_Span expected[] = {{12000, start, 1}, {850, start + 1, 1},
-                                                    {1000, start + 2, 2}};
+        const pc::headless::Tone_Span expected[] = {{12000, start, 1}, {850, start + 1, 1}, {1000, start + 2, 2}};
         for (int i = 0; i < 3; ++i) {
             const pc::headless::Tone_Span& got = tones[cycle * 3 + i];
             EXPECT_EQ(got.hz, expected[i].hz) << cycle << "/" << i;
@@ -205,10 +200,9 @@ TEST_F(Choice_Bar_Test, FindOnScreenRowsCaseAndStart) {
         int start_row;
         int column, row;
     } cases[] = {
-        {"BETA", false, 0, 12, 5},  {"BETA", true, 0, 1, 21},  {"Beta", true, 1, 12, 5},
-        {"beta", false, 6, 1, 21},  {"ALPHA", true, 0, 0, 0},  {"alpha", false, 5, 6, 5},
-        {"", false, 0, 0, 0},       {"BETA", false, 22, 0, 0},  {"BETA", false, 26, 0, 0},
-        {"BETA", false, -4, 12, 5},  // a row before the screen searches from row 1
+        {"BETA", false, 0, 12, 5}, {"BETA", true, 0, 1, 21},   {"Beta", true, 1, 12, 5}, {"beta", false, 6, 1, 21},
+        {"ALPHA", true, 0, 0, 0},  {"alpha", false, 5, 6, 5},  {"", false, 0, 0, 0},     {"BETA", false, 22, 0, 0},
+        {"BETA", false, 26, 0, 0}, {"BETA", false, -4, 12, 5},  // a row before the screen searches from row 1
     };
     for (const Case& c : cases) {
         int column = 55, row = c.start_row;

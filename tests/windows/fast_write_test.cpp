@@ -18,14 +18,19 @@ protected:
 };
 
 TEST(Fast_Write_Arithmetic, MakeAttrPutsBackgroundInTheHighNibble) {
-    const struct { uint8_t fg, bg, attr; } cases[] = {
+    const struct {
+        uint8_t fg, bg, attr;
+    } cases[] = {
         {7, 1, 0x17}, {15, 4, 0x4F}, {0, 0, 0x00}, {14, 9, 0x9E}, {15, 15, 0xFF}, {3, 16, 0x03},
     };
     for (auto c : cases) EXPECT_EQ(Make_Attr(c.fg, c.bg), c.attr) << int(c.fg) << "," << int(c.bg);
 }
 
 TEST(Fast_Write_Arithmetic, RepeatCharGivesOneCharacterAboveEighty) {
-    const struct { uint8_t count; std::size_t length; } cases[] = {
+    const struct {
+        uint8_t count;
+        std::size_t length;
+    } cases[] = {
         {0, 0}, {1, 1}, {80, 80}, {81, 1}, {255, 1},
     };
     for (auto c : cases) {
@@ -68,7 +73,10 @@ TEST_F(Fast_Write_Test, ClearAreaStopsAtColumnEighty) {
 }
 
 TEST_F(Fast_Write_Test, BoxStylesAndSides) {
-    const struct { int style; std::string top, middle, bottom; } cases[] = {
+    const struct {
+        int style;
+        std::string top, middle, bottom;
+    } cases[] = {
         {1, "\xDA\xC4\xC4\xBF", "\xB3  \xB3", "\xC0\xC4\xC4\xD9"},
         {2, "\xC9\xCD\xCD\xBB", "\xBA  \xBA", "\xC8\xCD\xCD\xBC"},
         {3, "\xD6\xC4\xC4\xB7", "\xBA  \xBA", "\xD3\xC4\xC4\xBD"},

@@ -56,7 +56,10 @@ TEST_F(Flash_Box_Test, SorryNoMatchesGeometryAndTime) {
 }
 
 TEST_F(Flash_Box_Test, DisplayTimeGrowsWithLengthAndABangReturnsAtOnce) {
-    const struct { std::string text, shown; std::vector<unsigned> sleeps; } cases[] = {
+    const struct {
+        std::string text, shown;
+        std::vector<unsigned> sleeps;
+    } cases[] = {
         {"123456789", "123456789", {500}},
         {"1234567890", "1234567890", {600}},
         {"", "", {500}},
@@ -103,8 +106,14 @@ TEST_F(Flash_Box_Test, MonochromeByTheEquipmentWord) {
 }
 
 TEST_F(Flash_Box_Test, CursorShapes) {
-    const struct { int16_t start, end; uint16_t shape; } lines[] = {
-        {0, 0, 0x2000}, {6, 7, 0x0607}, {0, 13, 0x000D}, {12, 13, 0x0C0D},
+    const struct {
+        int16_t start, end;
+        uint16_t shape;
+    } lines[] = {
+        {0, 0, 0x2000},
+        {6, 7, 0x0607},
+        {0, 13, 0x000D},
+        {12, 13, 0x0C0D},
     };
     for (auto c : lines) {
         Set_Cursor_Lines(c.start, c.end);

@@ -25,13 +25,12 @@ TEST_F(Framed_Windows_Test, OpenDrawsFrameTitleAndBlankInsideInCallerColours) {
     Open_Window(10, 5, 30, 9, 2, 78, "HELLO");
 
     // " HELLO " centred: column 10 + 21 div 2 - 7 div 2 = 17.
-    EXPECT_EQ(Text_At(5, 10, 30),
-              "\xC9" + std::string(6, '\xCD') + " HELLO " + std::string(6, '\xCD') + "\xBB");
+    EXPECT_EQ(Text_At(5, 10, 30), "\xC9" + std::string(6, '\xCD') + " HELLO " + std::string(6, '\xCD') + "\xBB");
     EXPECT_EQ(Text_At(7, 10, 30), "\xBA" + std::string(19, ' ') + "\xBA");
     EXPECT_EQ(Text_At(9, 10, 30), "\xC8" + std::string(19, '\xCD') + "\xBC");
-    EXPECT_EQ(Attr_At(10, 5), 0x4E);   // frame: yellow on red
+    EXPECT_EQ(Attr_At(10, 5), 0x4E);  // frame: yellow on red
     EXPECT_EQ(Attr_At(30, 7), 0x4E);
-    EXPECT_EQ(Attr_At(20, 5), 0x4E);   // title
+    EXPECT_EQ(Attr_At(20, 5), 0x4E);  // title
     for (int row = 6; row <= 8; ++row)
         for (int col = 11; col <= 29; ++col) {
             EXPECT_EQ(Char_At(col, row), ' ');
@@ -54,10 +53,10 @@ TEST_F(Framed_Windows_Test, TitleIsCutCentredOrLeftOut) {
     };
     const Case cases[] = {
         {1, 10, "AB", "\xDA\xC4\xC4 AB \xC4\xC4\xBF"},
-        {1, 10, "ABCDEFGHIJ", "\xDA ABCDEF \xBF"},    // cut to right - left - 3
+        {1, 10, "ABCDEFGHIJ", "\xDA ABCDEF \xBF"},  // cut to right - left - 3
         {1, 10, "", "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF"},
-        {1, 4, "X", "\xDA  \xBF"},                      // 4 wide: cut to nothing, brackets only
-        {1, 3, "X", "\xDA\xC4\xBF"},                    // narrower: no title
+        {1, 4, "X", "\xDA  \xBF"},                          // 4 wide: cut to nothing, brackets only
+        {1, 3, "X", "\xDA\xC4\xBF"},                        // narrower: no title
         {1, 11, "AB", "\xDA\xC4\xC4 AB \xC4\xC4\xC4\xBF"},  // odd width: left of centre
     };
     for (const Case& c : cases) {
@@ -72,9 +71,8 @@ TEST_F(Framed_Windows_Test, StylesOutsideOneToFourDrawSingle) {
         std::string corners;  // TL TR BL BR, horizontal, vertical
     };
     const Case cases[] = {
-        {1, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {2, "\xC9\xBB\xC8\xBC\xCD\xBA"},
-        {3, "\xD6\xB7\xD3\xBD\xC4\xBA"}, {4, "\xD5\xB8\xD4\xBE\xCD\xB3"},
-        {0, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {5, "\xDA\xBF\xC0\xD9\xC4\xB3"},
+        {1, "\xDA\xBF\xC0\xD9\xC4\xB3"},   {2, "\xC9\xBB\xC8\xBC\xCD\xBA"}, {3, "\xD6\xB7\xD3\xBD\xC4\xBA"},
+        {4, "\xD5\xB8\xD4\xBE\xCD\xB3"},   {0, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {5, "\xDA\xBF\xC0\xD9\xC4\xB3"},
         {200, "\xDA\xBF\xC0\xD9\xC4\xB3"},
     };
     for (const Case& c : cases) {
@@ -138,9 +136,8 @@ TEST_F(Framed_Windows_Test, HundredsOfNestedWindowsComeBackByteForByte) {
     const int depth = 600;
     for (int i = 0; i < depth; ++i) {
         const int left = pick(1, 70), top = pick(1, 20);
-        Open_Window(uint8_t(left), uint8_t(top), uint8_t(pick(left + 2, 79)),
-                    uint8_t(pick(top + 2, 24)), uint8_t(pick(0, 5)), uint16_t(pick(0, 255)),
-                    "W" + std::to_string(i));
+        Open_Window(uint8_t(left), uint8_t(top), uint8_t(pick(left + 2, 79)), uint8_t(pick(top + 2, 24)),
+                    uint8_t(pick(0, 5)), uint16_t(pick(0, 255)), "W" + std::to_string(i));
         pc::Con().Write("x");
     }
     EXPECT_EQ(Framed_Windows.Window_Count, depth);

@@ -45,10 +45,10 @@ inline std::string Extended_Item(uint8_t scan) { return Key_Item(uint16_t(scan <
 inline std::string Mouse_Item(int col, int row, uint8_t buttons = 0) {
     std::string item = "mouse " + std::to_string(col + 1) + " " + std::to_string(row + 1);
     switch (buttons & (pc::Left_Button | pc::Right_Button)) {
-    case pc::Left_Button: item += " left"; break;
-    case pc::Right_Button: item += " right"; break;
-    case pc::Left_Button | pc::Right_Button: item += " both"; break;
-    default: break;
+        case pc::Left_Button: item += " left"; break;
+        case pc::Right_Button: item += " right"; break;
+        case pc::Left_Button | pc::Right_Button: item += " both"; break;
+        default: break;
     }
     return item + "\n";
 }
@@ -93,8 +93,7 @@ protected:
     // The ms of each Sleep, in order, from the from-th on.
     std::vector<unsigned> Sleeps(std::size_t from = 0) const {
         const std::vector<unsigned> all = backend.Sleeps();
-        return from < all.size() ? std::vector<unsigned>(all.begin() + long(from), all.end())
-                                 : std::vector<unsigned>{};
+        return from < all.size() ? std::vector<unsigned>(all.begin() + long(from), all.end()) : std::vector<unsigned>{};
     }
 
     // Cells of the displayed page, 1-based as the console's.

@@ -11,32 +11,35 @@ using namespace toolkit::windows;
 using windows_test::Pc_Test;
 
 TEST(Input_Key_Mapping, ScanCodesMapByTheirRanges) {
-    const struct { uint8_t scan; int code; } cases[] = {
-        {0, -1},   {1, -1},   {14, -1},  {15, 143}, {16, 144}, {25, 153}, {26, -1},  {29, -1},
-        {30, 158}, {38, 166}, {39, -1},  {43, -1},  {44, 172}, {50, 178}, {51, -1},  {58, -1},
-        {59, 187}, {68, 196}, {69, -1},  {70, -1},  {71, 199}, {72, 200}, {73, 201}, {74, -1},
-        {75, 203}, {76, -1},  {77, 205}, {78, -1},  {79, 207}, {80, 208}, {81, 209}, {127, 255},
+    const struct {
+        uint8_t scan;
+        int code;
+    } cases[] = {
+        {0, -1},    {1, -1},    {14, -1},   {15, 143}, {16, 144}, {25, 153}, {26, -1},  {29, -1},
+        {30, 158},  {38, 166},  {39, -1},   {43, -1},  {44, 172}, {50, 178}, {51, -1},  {58, -1},
+        {59, 187},  {68, 196},  {69, -1},   {70, -1},  {71, 199}, {72, 200}, {73, 201}, {74, -1},
+        {75, 203},  {76, -1},   {77, 205},  {78, -1},  {79, 207}, {80, 208}, {81, 209}, {127, 255},
         {128, 134}, {137, 143}, {140, 146}, {141, -1}, {255, -1},
     };
     for (auto c : cases) EXPECT_EQ(Extended_Key_Code(c.scan), c.code) << int(c.scan);
 }
 
 TEST(Input_Key_Mapping, MouseThresholdsFromTheCentre) {
-    const struct { int column, row; uint8_t button, code; } cases[] = {
-        {39, 12, 0, 0},     // where the pointer is placed
-        {39, 11, 0, 128},   // one row up
-        {39, 14, 0, 0},     // two rows down: not yet
-        {39, 15, 0, 129},   // three rows down
-        {38, 12, 0, 130},   // one column left
-        {41, 12, 0, 0},
-        {42, 12, 0, 131},   // three columns right
-        {39, 12, 133, 133},
-        {39, 11, 133, 128}, // movement wins over a button
-        {45, 20, 132, 129}, // rows are tested before columns
+    const struct {
+        int column, row;
+        uint8_t button, code;
+    } cases[] = {
+        {39, 12, 0, 0},                          // where the pointer is placed
+        {39, 11, 0, 128},                        // one row up
+        {39, 14, 0, 0},                          // two rows down: not yet
+        {39, 15, 0, 129},                        // three rows down
+        {38, 12, 0, 130},                        // one column left
+        {41, 12, 0, 0},     {42, 12, 0, 131},    // three columns right
+        {39, 12, 133, 133}, {39, 11, 133, 128},  // movement wins over a button
+        {45, 20, 132, 129},                      // rows are tested before columns
     };
     for (auto c : cases)
-        EXPECT_EQ(Mouse_Movement_Code(c.column, c.row, 1, c.button), c.code)
-            << c.column << "," << c.row;
+        EXPECT_EQ(Mouse_Movement_Code(c.column, c.row, 1, c.button), c.code) << c.column << "," << c.row;
 }
 
 class Input_Keys_Test : public Pc_Test {
@@ -55,10 +58,10 @@ protected:
 TEST_F(Input_Keys_Test, KeysAreCharactersOrMappedScanCodesAndUnmappedOnesAreDropped) {
     pc::Set_Mouse_Installed(false);
     Keys("a");
-    Extended(72);   // Up
-    Extended(5);    // not returned
+    Extended(72);  // Up
+    Extended(5);   // not returned
     Extended(137);
-    Key(0x1C0D);    // Enter
+    Key(0x1C0D);  // Enter
     EXPECT_EQ(Codes(4), (std::vector<int>{'a', 200, 143, 13}));
     EXPECT_FALSE(Input_Keys.Mouse_Present);
 }
@@ -73,8 +76,8 @@ TEST_F(Input_Keys_Test, TheVirtualPointerMovesByReportedDifferences) {
     Mouse(10, 12);
     Mouse(11, 12);  // one column right: within the drift
     Mouse(10, 12);
-    Mouse(9, 12);   // one column left
-    Wheel(+1);      // the wheel at the last cell, (9, 12): three rows down
+    Mouse(9, 12);  // one column left
+    Wheel(+1);     // the wheel at the last cell, (9, 12): three rows down
     EXPECT_EQ(Codes(4), (std::vector<int>{128, 129, 130, 129}));
     EXPECT_TRUE(Input_Keys.Mouse_Present);
 }

@@ -13,20 +13,22 @@ using namespace toolkit::windows;
 using windows_test::Pc_Test;
 
 TEST(Pick_List_Arithmetic, FitTextPadsOrCuts) {
-    const struct { std::string text; uint8_t width; std::string fitted; } cases[] = {
+    const struct {
+        std::string text;
+        uint8_t width;
+        std::string fitted;
+    } cases[] = {
         {"ABC", 5, "ABC.."}, {"ABCDEFG", 4, "ABCD"}, {"", 3, "..."}, {"AB", 0, ""}, {"ABC", 3, "ABC"},
     };
     for (const auto& c : cases) EXPECT_EQ(Fit_Text(c.text, c.width, '.'), c.fitted) << c.text;
 }
 
 TEST(Pick_List_Arithmetic, PagingTwentyFiveItemsTenRows) {
-    const struct { Pick_Position from, down, up; } cases[] = {
-        {{1, 1}, {11, 11}, {1, 1}},
-        {{11, 11}, {21, 16}, {1, 1}},
-        {{21, 16}, {25, 16}, {11, 6}},
-        {{25, 16}, {25, 16}, {15, 6}},
-        {{15, 6}, {25, 16}, {5, 1}},
-        {{10, 1}, {20, 11}, {1, 1}},
+    const struct {
+        Pick_Position from, down, up;
+    } cases[] = {
+        {{1, 1}, {11, 11}, {1, 1}},    {{11, 11}, {21, 16}, {1, 1}}, {{21, 16}, {25, 16}, {11, 6}},
+        {{25, 16}, {25, 16}, {15, 6}}, {{15, 6}, {25, 16}, {5, 1}},  {{10, 1}, {20, 11}, {1, 1}},
         {{16, 16}, {25, 16}, {6, 6}},
     };
     for (const auto& c : cases) {
@@ -58,9 +60,7 @@ protected:
     }
 
     // The item text shown in a row of the box whose inside starts at column left.
-    static std::string Row_Item(int row, int left, int width) {
-        return Text_At(row, left + 4, left + 3 + width);
-    }
+    static std::string Row_Item(int row, int left, int width) { return Text_At(row, left + 4, left + 3 + width); }
 
     const Pick_List_State& result = Pick_Lists;
 };
@@ -82,7 +82,10 @@ TEST_F(Pick_List_Test, CentredBoxWithTheBarOnTheFirstItem) {
 }
 
 TEST_F(Pick_List_Test, ShortListsWrapWithKeysButNotWithTheMouse) {
-    const struct { std::vector<uint16_t> keys; uint8_t choice; } cases[] = {
+    const struct {
+        std::vector<uint16_t> keys;
+        uint8_t choice;
+    } cases[] = {
         {{0x4800, 13}, 3},                  // Up on the first wraps to the last
         {{0x5000, 0x5000, 0x5000, 13}, 1},  // Down on the last wraps to the first
         {{0x5100, 13}, 3},                  // PgDn: the last item
@@ -99,7 +102,10 @@ TEST_F(Pick_List_Test, ShortListsWrapWithKeysButNotWithTheMouse) {
     pc::Set_Mouse_Installed(true);
     Start_Mouse();
     const std::string wheel_down = windows_test::Wheel_Item(+1);
-    const struct { std::string moves; uint8_t choice; } mouse_cases[] = {
+    const struct {
+        std::string moves;
+        uint8_t choice;
+    } mouse_cases[] = {
         {windows_test::Mouse_Item(10, 10) + windows_test::Mouse_Item(10, 9), 1},  // up one row, on the first
         {wheel_down + wheel_down + wheel_down, 3},                                // down past the last
     };
@@ -296,7 +302,10 @@ TEST_F(Pick_List_Test, PagingInABoxWithoutRowsStaysOnTheItems) {
     // A top row at the screen's last row leaves the box no rows at all.
     Pick_Lists.settings.Top_Row = 25;
     const std::vector<uint8_t> packed = Pack_Items({"ONE", "TWO", "THREE"}, 24);
-    const struct { std::vector<uint8_t> scans; uint8_t choice; } cases[] = {
+    const struct {
+        std::vector<uint8_t> scans;
+        uint8_t choice;
+    } cases[] = {
         {{81}, 1},      // PgDn from the first item
         {{79, 73}, 3},  // End, then PgUp
     };

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "toolkit/windows/windows_layer.h"
 
@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         Reset_Layer();
         Start_Text_Reader();
-        dir = std::filesystem::temp_directory_path() /
-              ("text_reader_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("text_reader_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         name = (dir / "DATA.HLP").string();
         std::ofstream out(name, std::ios::binary);
@@ -46,8 +46,8 @@ TEST_F(Text_Reader_Test, SeekPlacesTheNextReadAndKeepsTheBufferOnlyWhenItCan) {
         int read_first;  // characters read before the move
         int32_t offset;
         uint8_t method;
-        int next_byte;        // offset of the byte read next; -1 for end of file
-        bool buffer_kept;     // moved inside the buffer, no file access
+        int next_byte;     // offset of the byte read next; -1 for end of file
+        bool buffer_kept;  // moved inside the buffer, no file access
     };
     const Case cases[] = {
         {"fresh file, method 1", 256, 0, 300, 1, 300, false},

@@ -34,17 +34,26 @@ std::size_t Number_Error_Position(const std::string& b) {
     while (i < n && b[i] == ' ') ++i;
     if (i < n && (b[i] == '+' || b[i] == '-')) ++i;
     bool mantissa_digits = false;
-    while (i < n && Is_Digit(b[i])) { ++i; mantissa_digits = true; }
+    while (i < n && Is_Digit(b[i])) {
+        ++i;
+        mantissa_digits = true;
+    }
     if (i < n && b[i] == '.') {
         ++i;
-        while (i < n && Is_Digit(b[i])) { ++i; mantissa_digits = true; }
+        while (i < n && Is_Digit(b[i])) {
+            ++i;
+            mantissa_digits = true;
+        }
     }
     if (!mantissa_digits) return at_end_or(false);
     if (i < n && (b[i] == 'e' || b[i] == 'E')) {
         ++i;
         if (i < n && (b[i] == '+' || b[i] == '-')) ++i;
         bool exponent_digits = false;
-        while (i < n && Is_Digit(b[i])) { ++i; exponent_digits = true; }
+        while (i < n && Is_Digit(b[i])) {
+            ++i;
+            exponent_digits = true;
+        }
         if (!exponent_digits) return at_end_or(false);
     }
     return at_end_or(true);
@@ -133,8 +142,8 @@ void Edit_Date(std::string& Value) {
     const std::string on_entry = Value;
     Field_Params.Fill_Char = No_Fill;
     Field_Params.Justify_Mode = 2;
-    Field_Params.Picture = {Class_Blank_Digits, Class_Blank_Digits, '/', Class_Blank_Digits,
-                            Class_Blank_Digits, '/', Class_Blank_Digits, Class_Blank_Digits};
+    Field_Params.Picture = {Class_Blank_Digits, Class_Blank_Digits, '/', Class_Blank_Digits, Class_Blank_Digits, '/',
+                            Class_Blank_Digits, Class_Blank_Digits};
     if (scr::Field_Output.Display_Mode == 0 && Field_Params.Prompt.empty()) Field_Params.Prompt = " Month/Day/Year";
     for (;;) {
         Edit_Field(Value, true, true);

@@ -50,10 +50,22 @@ void Justify(std::string& S, char Fill, int Width, int Mode) {
     int lead = 0;
     int length = 0;
     switch (Mode) {
-    case 0: lead = f - 1; length = l; break;
-    case 1: lead = 0; length = n; break;
-    case 2: lead = Width - n; length = Width; break;
-    default: lead = (Width - (l - f)) / 2; length = n + lead; break;
+        case 0:
+            lead = f - 1;
+            length = l;
+            break;
+        case 1:
+            lead = 0;
+            length = n;
+            break;
+        case 2:
+            lead = Width - n;
+            length = Width;
+            break;
+        default:
+            lead = (Width - (l - f)) / 2;
+            length = n + lead;
+            break;
     }
     if (Fill == No_Fill)
         Fill = ' ';
@@ -98,10 +110,10 @@ public:
         Field_Params.Width = static_cast<int16_t>(Field_Params.Picture.size());
         const uint8_t mode = scr::Field_Output.Display_Mode;
         switch (mode) {
-        case 3: Blank_Field(); return;
-        case 1: pc::Con().Text_Attr = Field_Params.Normal_Attr; break;
-        case 2: pc::Con().Text_Attr = Field_Params.Blank_Attr; break;
-        default: pc::Con().Text_Attr = Field_Params.Edit_Attr; break;
+            case 3: Blank_Field(); return;
+            case 1: pc::Con().Text_Attr = Field_Params.Normal_Attr; break;
+            case 2: pc::Con().Text_Attr = Field_Params.Blank_Attr; break;
+            default: pc::Con().Text_Attr = Field_Params.Edit_Attr; break;
         }
         if (!Parse_Picture(Field_Params.Picture, layout_)) {
             scr::Messages.Message = "Too many subfields. Read about _Max_Number_of_Subfields.";
@@ -232,8 +244,7 @@ private:
         scr::Keys.Key_Code = scr::Code_None;
         for (bool done = false; !done;) {
             Subfield_Record rec = Prepare(j);
-            Edit_Line(Field_Params.Row, Field_Params.Column + Sub(j).Cell_Offset, Sub(j).Width, clear_on_type_,
-                      rec);
+            Edit_Line(Field_Params.Row, Field_Params.Column + Sub(j).Cell_Offset, Sub(j).Width, clear_on_type_, rec);
             Store(j, rec.Text);
             Draw(true);
             done = Act_On_Code(j);
@@ -256,44 +267,44 @@ private:
             }
         }
         switch (code) {
-        case scr::Code_Enter: done = Finish_If_Valid(scr::Code_Next_Field); break;
-        case scr::Code_Cursor_Left:
-            if (j > 1)
+            case scr::Code_Enter: done = Finish_If_Valid(scr::Code_Next_Field); break;
+            case scr::Code_Cursor_Left:
+                if (j > 1)
+                    --j;
+                else
+                    done = Finish_If_Valid(scr::Code_Previous_Field);
+                break;
+            case scr::Code_Cursor_Right:
+                if (j < Last())
+                    ++j;
+                else
+                    done = Finish_If_Valid(scr::Code_Next_Field);
+                break;
+            case scr::Code_Backspace: {
                 --j;
-            else
-                done = Finish_If_Valid(scr::Code_Previous_Field);
-            break;
-        case scr::Code_Cursor_Right:
-            if (j < Last())
-                ++j;
-            else
-                done = Finish_If_Valid(scr::Code_Next_Field);
-            break;
-        case scr::Code_Backspace: {
-            --j;
-            value_[static_cast<std::size_t>(Sub(j).Start + Sub(j).Width - 2)] = ' ';
-            Draw(true);
-            break;
-        }
-        case scr::Code_Abort:
-            if (!confirm_ || Confirm_Abort()) {
-                done = true;
-                value_ = entry_value_;
+                value_[static_cast<std::size_t>(Sub(j).Start + Sub(j).Width - 2)] = ' ';
+                Draw(true);
+                break;
             }
-            break;
-        case scr::Code_Restore:
-            value_ = entry_value_;
-            Draw(true);
-            j = 1;
-            break;
-        case scr::Code_Clear:
-            value_ = Several() ? blanks_ : std::string();
-            Draw(true);
-            j = 1;
-            break;
-        default:
-            if (Is_Validated_Exit(code)) done = Finish_If_Valid(code);
-            break;
+            case scr::Code_Abort:
+                if (!confirm_ || Confirm_Abort()) {
+                    done = true;
+                    value_ = entry_value_;
+                }
+                break;
+            case scr::Code_Restore:
+                value_ = entry_value_;
+                Draw(true);
+                j = 1;
+                break;
+            case scr::Code_Clear:
+                value_ = Several() ? blanks_ : std::string();
+                Draw(true);
+                j = 1;
+                break;
+            default:
+                if (Is_Validated_Exit(code)) done = Finish_If_Valid(code);
+                break;
         }
         return done;
     }

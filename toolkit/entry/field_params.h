@@ -53,17 +53,17 @@ using Char_Set = std::bitset<256>;
 // Class codes 0..10 as written in a picture.
 inline constexpr int Class_Count = 11;
 enum Char_Class : uint8_t {
-    Class_Any = 0,          // every character
-    Class_Letters = 1,      // A..Z, a..z
-    Class_Identifier = 2,   // letters, digits, "_"
-    Class_Printable = 3,    // blank to "~"
-    Class_Digits = 4,       // 0..9
-    Class_Blank_Digits = 5, // blank and digits
-    Class_Signed = 6,       // blank, "+", "-", digits
-    Class_Decimal = 7,      // blank, "+", "-", ".", digits
-    Class_Hex = 8,          // digits, A..F, a..f
-    Class_Octal = 9,        // 0..7
-    Class_Yes_No = 10,      // Y, N, y, n
+    Class_Any = 0,           // every character
+    Class_Letters = 1,       // A..Z, a..z
+    Class_Identifier = 2,    // letters, digits, "_"
+    Class_Printable = 3,     // blank to "~"
+    Class_Digits = 4,        // 0..9
+    Class_Blank_Digits = 5,  // blank and digits
+    Class_Signed = 6,        // blank, "+", "-", digits
+    Class_Decimal = 7,       // blank, "+", "-", ".", digits
+    Class_Hex = 8,           // digits, A..F, a..f
+    Class_Octal = 9,         // 0..7
+    Class_Yes_No = 10,       // Y, N, y, n
 };
 
 // True for a picture character that is a class code (0..10).

@@ -48,10 +48,15 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 bool Is_Leaving_Code(uint8_t code) {
     using namespace toolkit::screen;
     switch (code) {
-    case Code_Abort: case Code_Clear: case Code_Restore: case Code_Exit: case Code_Caught:
-    case Code_Enter: case Code_Grey_Minus: case Code_Grey_Plus:
-        return true;
-    default: return Is_Move_Code(code);
+        case Code_Abort:
+        case Code_Clear:
+        case Code_Restore:
+        case Code_Exit:
+        case Code_Caught:
+        case Code_Enter:
+        case Code_Grey_Minus:
+        case Code_Grey_Plus: return true;
+        default: return Is_Move_Code(code);
     }
 }
 
@@ -60,8 +65,12 @@ bool Is_Leaving_Code(uint8_t code) {
 class Line_Edit {
 public:
     Line_Edit(int row, int column, int width, bool clear_on_type, Subfield_Record& subfield)
-        : row_(row), column_(column), width_(std::clamp(width, 1, Max_Field_Text)),
-          clear_on_type_(clear_on_type), sub_(subfield), text_(subfield.Text) {
+        : row_(row),
+          column_(column),
+          width_(std::clamp(width, 1, Max_Field_Text)),
+          clear_on_type_(clear_on_type),
+          sub_(subfield),
+          text_(subfield.Text) {
         if (static_cast<int>(text_.size()) > width_) text_.resize(width_);
     }
 
@@ -88,32 +97,35 @@ private:
     int End_Position() const { return Length() < width_ ? Length() + 1 : width_; }
     char At(int p) const { return p >= 1 && p <= Length() ? text_[p - 1] : ' '; }
 
-    void Write(int from_pos, const std::string& s) const {
-        scr::Write_Field_Text(s, column_ + from_pos - 1, row_);
-    }
+    void Write(int from_pos, const std::string& s) const { scr::Write_Field_Text(s, column_ + from_pos - 1, row_); }
 
     void Act(uint8_t code, bool first) {
         using namespace toolkit::screen;
         switch (code) {
-        case Code_Character: Type_Character(first); break;
-        case Code_Case: Toggle_Case(); break;
-        case Code_Insert_Blank: Put(' ', true, false); break;
-        case Code_Delete_Char: Delete(1); break;
-        case Code_Clear_To_End: Delete(width_ - pos_ + 1); break;
-        case Code_Delete_Word: Delete_Word(); break;
-        case Code_Home: pos_ = 1; break;
-        case Code_End: pos_ = End_Position(); break;
-        case Code_Word_Right: pos_ = Next_Word_Start(); break;
-        case Code_Word_Left: pos_ = Previous_Word_Start(); break;
-        case Code_Backspace: Backspace(); break;
-        case Code_Cursor_Left: if (pos_ > 1) --pos_; else leave_ = true; break;
-        case Code_Cursor_Right: Cursor_Right(); break;
-        case Code_Insert_Toggle:
-            Line_Editor.Insert_Mode = !Line_Editor.Insert_Mode;
-            Set_Edit_Cursor();
-            break;
-        case Code_Bottom_Line: Show_Prompt(); break;
-        default: leave_ = Is_Leaving_Code(code); break;
+            case Code_Character: Type_Character(first); break;
+            case Code_Case: Toggle_Case(); break;
+            case Code_Insert_Blank: Put(' ', true, false); break;
+            case Code_Delete_Char: Delete(1); break;
+            case Code_Clear_To_End: Delete(width_ - pos_ + 1); break;
+            case Code_Delete_Word: Delete_Word(); break;
+            case Code_Home: pos_ = 1; break;
+            case Code_End: pos_ = End_Position(); break;
+            case Code_Word_Right: pos_ = Next_Word_Start(); break;
+            case Code_Word_Left: pos_ = Previous_Word_Start(); break;
+            case Code_Backspace: Backspace(); break;
+            case Code_Cursor_Left:
+                if (pos_ > 1)
+                    --pos_;
+                else
+                    leave_ = true;
+                break;
+            case Code_Cursor_Right: Cursor_Right(); break;
+            case Code_Insert_Toggle:
+                Line_Editor.Insert_Mode = !Line_Editor.Insert_Mode;
+                Set_Edit_Cursor();
+                break;
+            case Code_Bottom_Line: Show_Prompt(); break;
+            default: leave_ = Is_Leaving_Code(code); break;
         }
     }
 

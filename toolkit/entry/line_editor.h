@@ -13,10 +13,10 @@ namespace toolkit::entry {
 
 // Editing state that persists across fields and calls.
 struct Line_Editor_State {
-    bool Insert_Mode = false;        // typed characters are inserted, else overwrite
-    bool Retype_Pending = false;     // take Key_Char again as a freshly typed key
-    uint8_t Bottom_Line = 0;         // 0 the prompt, k > 0 key-label row k
-    bool Bottom_Line_Cycle = true;   // key code 9 steps Bottom_Line along Label_Next
+    bool Insert_Mode = false;       // typed characters are inserted, else overwrite
+    bool Retype_Pending = false;    // take Key_Char again as a freshly typed key
+    uint8_t Bottom_Line = 0;        // 0 the prompt, k > 0 key-label row k
+    bool Bottom_Line_Cycle = true;  // key code 9 steps Bottom_Line along Label_Next
 };
 
 extern Unit_State<Entry_Layer, Line_Editor_State> Line_Editor;

@@ -26,8 +26,7 @@ std::string Escape(uint8_t attr) { return std::string{'\0', static_cast<char>(at
 // The working data of one Menu_Engine call.
 class Menu_Call {
 public:
-    Menu_Call(const Menu_Request& request, Menu_Place& menu_place)
-        : req(request), place(menu_place) {}
+    Menu_Call(const Menu_Request& request, Menu_Place& menu_place) : req(request), place(menu_place) {}
 
     void Run();
 
@@ -42,7 +41,7 @@ private:
     void Turn_Page(uint8_t code);
     void Letter_Search();
     void Menu_Select();
-    bool Select_Key();      // true when Menu_Select is done
+    bool Select_Key();  // true when Menu_Select is done
     bool Pick_Hot_Letter();
     void Move_Bar(int key);
     bool Bar_On_First_Row() const { return Pos <= cols; }
@@ -110,17 +109,14 @@ std::string Menu_Call::Cell_Text(int cell, uint8_t& hot) const {
             hot_at = scr::Coded_Index(text, n);
             break;
         }
-        case Hot_First_Char:
-            hot_at = scr::Coded_Index(text, 0);
-            break;
+        case Hot_First_Char: hot_at = scr::Coded_Index(text, 0); break;
         case Hot_Digit_Labels:
         case Hot_Letter_Labels:
-            text = std::string(1, static_cast<char>((req.Hot_Style == Hot_Digit_Labels ? 47 : 64) +
-                                                    cell)) + ": " + text;
+            text =
+                std::string(1, static_cast<char>((req.Hot_Style == Hot_Digit_Labels ? 47 : 64) + cell)) + ": " + text;
             hot_at = 0;
             break;
-        default:
-            break;
+        default: break;
     }
     if (hot_at == std::string::npos) return text;
     hot = static_cast<uint8_t>(text[hot_at]);
@@ -166,11 +162,11 @@ void Menu_Call::Show_Page_Box(bool first_pass) {
     const std::vector<std::string> rows = Page_Rows(visible_rows);
     int16_t width = static_cast<int16_t>(box_width);
     uint16_t size = 0;
-    scr::Build_Box_Image(rows, Box_Frame_Style, ' ', req.Frame_Attr, req.Text_Attr, "",
-                         Page_Indicator(), 0, req.Footer_Attr, width, size, image.data());
+    scr::Build_Box_Image(rows, Box_Frame_Style, ' ', req.Frame_Attr, req.Text_Attr, "", Page_Indicator(), 0,
+                         req.Footer_Attr, width, size, image.data());
     if (first_pass)
-        scr::Place_Box(box_height, box_width, 24, 80, 1, 1, req.Row, req.Column, req.Width,
-                       place.Box_Row, place.Box_Col);
+        scr::Place_Box(box_height, box_width, 24, 80, 1, 1, req.Row, req.Column, req.Width, place.Box_Row,
+                       place.Box_Col);
     Point_View_At_Box();
 }
 
@@ -223,8 +219,7 @@ bool Menu_Call::Page_Loop_Step(bool first_pass) {
     place.Selection = First + Pos - 1;
 
     const uint8_t code = scr::Keys.Key_Code;
-    if (req.Exits.test(code) || code == scr::Code_Exit || code == scr::Code_Caught ||
-        code == scr::Code_Enter)
+    if (req.Exits.test(code) || code == scr::Code_Exit || code == scr::Code_Caught || code == scr::Code_Enter)
         return true;
     Turn_Page(code);
     return false;
@@ -234,23 +229,16 @@ bool Menu_Call::Page_Loop_Step(bool first_pass) {
 // typed letter finds.
 void Menu_Call::Turn_Page(uint8_t code) {
     switch (code) {
-        case scr::Code_Character:
-            Letter_Search();
-            break;
+        case scr::Code_Character: Letter_Search(); break;
         case scr::Code_Down:
             if (First <= count - per_page) Delta = cols_shown;
             break;
         case scr::Code_Page_Down:
             if (First <= count - per_page) Delta = per_page;
             break;
-        case scr::Code_Up:
-            Delta = -cols_shown;
-            break;
-        case scr::Code_Page_Up:
-            Delta = -per_page;
-            break;
-        default:
-            break;
+        case scr::Code_Up: Delta = -cols_shown; break;
+        case scr::Code_Page_Up: Delta = -per_page; break;
+        default: break;
     }
 }
 
@@ -261,8 +249,7 @@ void Menu_Call::Move_Bar(int key) {
     scr::Show_View(1);
     if (!shadow_drawn && scr::View.View_Shadow) Draw_View_Shadow();
     shadow_drawn = true;
-    scr::Fill_Row_Attr(place.Box_Row + bar_row, place.Box_Col + (bar_col - 1) * W + 1, W,
-                       req.Bar_Attr);
+    scr::Fill_Row_Attr(place.Box_Row + bar_row, place.Box_Col + (bar_col - 1) * W + 1, W, req.Bar_Attr);
 }
 
 bool Menu_Call::Pick_Hot_Letter() {
@@ -294,9 +281,7 @@ bool Menu_Call::Select_Key() {
             }
             return Pick_Hot_Letter();
         case scr::Code_Left:
-        case scr::Code_Right:
-            Move_Bar(code);
-            return false;
+        case scr::Code_Right: Move_Bar(code); return false;
         case scr::Code_Up:
             if (paged && Bar_On_First_Row()) return true;
             Move_Bar(code);
@@ -306,14 +291,11 @@ bool Menu_Call::Select_Key() {
             Move_Bar(code);
             return false;
         case scr::Code_Page_Up:
-        case scr::Code_Page_Down:
-            return paged;
+        case scr::Code_Page_Down: return paged;
         case scr::Code_Exit:
         case scr::Code_Caught:
-        case scr::Code_Enter:
-            return true;
-        default:
-            return false;
+        case scr::Code_Enter: return true;
+        default: return false;
     }
 }
 
@@ -367,8 +349,8 @@ void Menu_Call::Run() {
 
 std::string Menu_Hint_Line() {
     const std::string mark(2, '\0');
-    return " " + mark + "\x11-\x18\x19-\x10" + mark + "-Move bar  " + mark + "\x11\xD9" + mark +
-           "-Select  " + mark + "Esc" + mark + "-Exit";
+    return " " + mark + "\x11-\x18\x19-\x10" + mark + "-Move bar  " + mark + "\x11\xD9" + mark + "-Select  " + mark +
+           "Esc" + mark + "-Exit";
 }
 
 void Menu_Engine(const Menu_Request& request, Menu_Place& place) {
@@ -382,8 +364,7 @@ void Draw_View_Shadow() {
     int below = v.View_Top + v.View_Rows + v.Foot_Rows;
     const int right = v.View_Left + v.Image_Width;
     if (below < 25) {
-        scr::Write_Coded(scr::Screen_Address(), 80, below, v.View_Left + 1, v.Image_Width - 1,
-                         std::string(2, '\0'));
+        scr::Write_Coded(scr::Screen_Address(), 80, below, v.View_Left + 1, v.Image_Width - 1, std::string(2, '\0'));
     } else {
         below -= 1;
     }
@@ -400,9 +381,7 @@ void Move_In_Grid(int Key, int Rows, int Cols, int Max, int& Cur, int& Row, int&
     const int T = (Rows - 1) * Cols;
     const auto column_of = [Cols](int cur) { return cur % Cols == 0 ? Cols : cur % Cols; };
     switch (Key) {
-        case scr::Code_Left:
-            Cur = column_of(Cur) == 1 ? std::min(Cur + Cols - 1, Max) : Cur - 1;
-            break;
+        case scr::Code_Left: Cur = column_of(Cur) == 1 ? std::min(Cur + Cols - 1, Max) : Cur - 1; break;
         case scr::Code_Right:
             if (column_of(Cur) == Cols)
                 Cur -= Cols - 1;
@@ -425,8 +404,7 @@ void Move_In_Grid(int Key, int Rows, int Cols, int Max, int& Cur, int& Row, int&
             else
                 Cur = Cur + Cols > Max ? Cur + Cols - T : Cur + Cols;
             break;
-        default:
-            break;
+        default: break;
     }
     Row = (Cur - 1) / Cols + 1;
     Col = column_of(Cur);

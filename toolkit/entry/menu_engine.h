@@ -37,7 +37,7 @@ struct Menu_Request {
     uint8_t Bar_Attr = 0;
     uint8_t Hot_Attr = 0;
     uint8_t Footer_Attr = 0;
-    int Row = 0;        // the field the box belongs to
+    int Row = 0;  // the field the box belongs to
     int Column = 0;
     int Width = 0;
     std::bitset<64> Exits;  // codes that end the menu besides 11, 48 and 50
@@ -48,7 +48,7 @@ struct Menu_Request {
 // What the engine reads and hands back; the caller keeps it to open the
 // menu again at the same place.
 struct Menu_Place {
-    int Box_Row = 0;    // computed on the first page of a call
+    int Box_Row = 0;  // computed on the first page of a call
     int Box_Col = 0;
     int First = 0;      // first entry shown; 0: the page of the selection
     int Selection = 0;  // in: entry to highlight first; out: entry highlighted at the end

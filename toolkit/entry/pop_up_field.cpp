@@ -96,8 +96,7 @@ void Choice_Edit::Run_Menu() {
         code = scr::Code_None;
         Show_Prompt();
     }
-    if (code != scr::Code_None && code != scr::Code_Abort && code != scr::Code_Exit &&
-        code != scr::Code_Auto_Pop_Up)
+    if (code != scr::Code_None && code != scr::Code_Abort && code != scr::Code_Exit && code != scr::Code_Auto_Pop_Up)
         index = static_cast<uint16_t>(place.Selection - 1);
 }
 
@@ -132,9 +131,7 @@ void Choice_Edit::Take_Character() {
 void Choice_Edit::Act_On_Key() {
     uint8_t& code = scr::Keys.Key_Code;
     switch (code) {
-        case scr::Code_Character:
-            Take_Character();
-            break;
+        case scr::Code_Character: Take_Character(); break;
         case scr::Code_Auto_Pop_Up:
             if (!menu_open) {
                 Pop_Up.Auto_Menus = true;
@@ -158,23 +155,15 @@ void Choice_Edit::Act_On_Key() {
                 done = true;
             }
             break;
-        case scr::Code_Restore:
-            index = static_cast<uint16_t>(entry_value);
-            break;
-        case scr::Code_Bottom_Line:
-            Show_Prompt();
-            break;
+        case scr::Code_Restore: index = static_cast<uint16_t>(entry_value); break;
+        case scr::Code_Bottom_Line: Show_Prompt(); break;
         case scr::Code_Enter:
             code = scr::Code_Next_Field;
             done = true;
             break;
         case scr::Code_Exit:
-        case scr::Code_Caught:
-            done = true;
-            break;
-        default:
-            done = scr::Is_Move_Code(code);
-            break;
+        case scr::Code_Caught: done = true; break;
+        default: done = scr::Is_Move_Code(code); break;
     }
 }
 
@@ -208,8 +197,7 @@ bool Get_Choices(uint16_t& index, bool& blank_taken_out) {
     if (Pop_Up.Pop_Up_Source == 0) Pop_Up.Pop_Up_List = Field_Params.Picture;
     if (Pop_Up.Pop_Up_List.size() > Max_Pop_Up_List) Pop_Up.Pop_Up_List.resize(Max_Pop_Up_List);
     std::string list = Pop_Up.Pop_Up_List;
-    const bool strip = list.starts_with(Blank_First_Choice) && !Field_Params.Blank_Allowed &&
-                       index > 0;
+    const bool strip = list.starts_with(Blank_First_Choice) && !Field_Params.Blank_Allowed && index > 0;
     if (strip) list.erase(0, list.find(Choice_Separator) + 1);
     std::vector<std::string> choices;
     if (!Parse_Choices(list, choices)) {
@@ -239,8 +227,7 @@ void Reset_Pop_Up() {
 
 std::string Choice_Help_Line() {
     const std::string mark(2, '\0');
-    return " " + mark + "Space Bar" + mark + "-Next item    " + mark + "Alt-M" + mark +
-           "-Automatic menus";
+    return " " + mark + "Space Bar" + mark + "-Next item    " + mark + "Alt-M" + mark + "-Automatic menus";
 }
 
 void Show_Choice(int Index, uint8_t Attr) {

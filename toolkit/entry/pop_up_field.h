@@ -13,7 +13,7 @@
 namespace toolkit::entry {
 
 inline constexpr int Max_Pop_Up_Entries = 44;
-inline constexpr int Max_Choice_Length = 76;   // longer choices are cut
+inline constexpr int Max_Choice_Length = 76;  // longer choices are cut
 inline constexpr int Max_Pop_Up_List = 255;
 inline constexpr char Choice_Separator = '\\';
 
@@ -24,9 +24,9 @@ struct Pop_Up_State {
     int16_t Pop_Up_Columns = 1;  // columns of the pop-up menu
     uint8_t Pop_Up_Style = 0;    // hot-letter style of the pop-up menu
     // Settings that stay.
-    std::string Pop_Up_List;     // the list text being parsed (source 1: set by the caller)
-    bool Auto_Menus = false;     // the menu opens by itself; Alt-M changes it
-    bool Keep_Pop_Up = false;    // keep the settings, and let Esc in the menu leave the field
+    std::string Pop_Up_List;   // the list text being parsed (source 1: set by the caller)
+    bool Auto_Menus = false;   // the menu opens by itself; Alt-M changes it
+    bool Keep_Pop_Up = false;  // keep the settings, and let Esc in the menu leave the field
     // The choices parsed by the last call, for Pop_Up_Source 2.
     std::vector<std::string> Choices;
 };

@@ -68,10 +68,10 @@ void Draw_Frame(Box_Image box, int height, uint8_t style, uint8_t custom_char, u
 
 Unit_State<Screen_Layer, Box_State> Boxes{Initial_Boxes};
 
-void Build_Box_Image(std::span<const std::string> lines, uint8_t style, uint8_t custom_char,
-                     uint8_t frame_attr, uint8_t text_attr, std::string_view top_title,
-                     std::string_view bottom_title, uint8_t top_title_attr,
-                     uint8_t bottom_title_attr, int16_t& width, uint16_t& size, uint8_t* image) {
+void Build_Box_Image(std::span<const std::string> lines, uint8_t style, uint8_t custom_char, uint8_t frame_attr,
+                     uint8_t text_attr, std::string_view top_title, std::string_view bottom_title,
+                     uint8_t top_title_attr, uint8_t bottom_title_attr, int16_t& width, uint16_t& size,
+                     uint8_t* image) {
     const bool framed = style != 0;
     const int count = static_cast<int>(lines.size());
     if (width == 0) {
@@ -98,11 +98,10 @@ void Build_Box_Image(std::span<const std::string> lines, uint8_t style, uint8_t 
     }
 }
 
-void Build_Box_Image(const uint8_t* items, int item_size, int count, uint8_t style,
-                     uint8_t custom_char, uint8_t frame_attr, uint8_t text_attr,
-                     std::string_view top_title, std::string_view bottom_title,
-                     uint8_t top_title_attr, uint8_t bottom_title_attr, int16_t& width,
-                     uint16_t& size, uint8_t* image) {
+void Build_Box_Image(const uint8_t* items, int item_size, int count, uint8_t style, uint8_t custom_char,
+                     uint8_t frame_attr, uint8_t text_attr, std::string_view top_title, std::string_view bottom_title,
+                     uint8_t top_title_attr, uint8_t bottom_title_attr, int16_t& width, uint16_t& size,
+                     uint8_t* image) {
     // A length byte larger than its record reads as the record's capacity.
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
@@ -110,13 +109,12 @@ void Build_Box_Image(const uint8_t* items, int item_size, int count, uint8_t sty
         const int length = std::min<int>(record[0], item_size - 1);
         lines.emplace_back(reinterpret_cast<const char*>(record + 1), length);
     }
-    Build_Box_Image(lines, style, custom_char, frame_attr, text_attr, top_title, bottom_title,
-                    top_title_attr, bottom_title_attr, width, size, image);
+    Build_Box_Image(lines, style, custom_char, frame_attr, text_attr, top_title, bottom_title, top_title_attr,
+                    bottom_title_attr, width, size, image);
 }
 
-void Place_Box(int height, int width, int area_height, [[maybe_unused]] int area_width,
-               int area_top, [[maybe_unused]] int area_left, int row, int column,
-               int field_width, int& box_row, int& box_col) {
+void Place_Box(int height, int width, int area_height, [[maybe_unused]] int area_width, int area_top,
+               [[maybe_unused]] int area_left, int row, int column, int field_width, int& box_row, int& box_col) {
     box_col = column + width <= 81 ? column : 81 - width;
     if (row + height <= 24) {
         box_row = row + 1;

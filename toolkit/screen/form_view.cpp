@@ -20,13 +20,11 @@ View_Block Initial_View() {
 
 Unit_State<Screen_Layer, View_Block> View{Initial_View};
 
-uint16_t Image_Row_Ofs(int n) {
-    return static_cast<uint16_t>(View.Body_Ofs + (n - 1) * 2 * View.Image_Width);
-}
+uint16_t Image_Row_Ofs(int n) { return static_cast<uint16_t>(View.Body_Ofs + (n - 1) * 2 * View.Image_Width); }
 
 void Show_View(int first) {
-    Move_Rect(View.Image_Seg + View.Body_Ofs, View.Image_Width, first, 1, View.View_Rows,
-              View.Image_Width, Screen_Address(), 80, View.View_Top, View.View_Left);
+    Move_Rect(View.Image_Seg + View.Body_Ofs, View.Image_Width, first, 1, View.View_Rows, View.Image_Width,
+              Screen_Address(), 80, View.View_Top, View.View_Left);
 }
 
 int Next_Cyclic(int n, int max) { return n < max ? n + 1 : 1; }

@@ -13,13 +13,12 @@ constexpr uint8_t Ctrl_2_Scan = 3;
 
 constexpr std::array<uint8_t, Max_Scan_Code + 1> Make_Scan_Key_Map() {
     std::array<uint8_t, Max_Scan_Code + 1> map{};
-    map[0] = Code_Grey_Minus;  // grey keypad minus: scan code 4Ah − 4Ah
-    map[4] = Code_Grey_Plus;   // grey keypad plus: scan code 4Eh − 4Ah
+    map[0] = Code_Grey_Minus;      // grey keypad minus: scan code 4Ah − 4Ah
+    map[4] = Code_Grey_Plus;       // grey keypad plus: scan code 4Eh − 4Ah
     map[0x32] = Code_Auto_Pop_Up;  // Alt-M
-    const uint8_t function_keys[10] = {Code_Help,         Code_Bottom_Line, Code_Insert_Toggle,
-                                       Code_Delete_Word,  Code_Clear_To_End, Code_Clear,
-                                       Code_Restore,      Code_Print,       Code_Case,
-                                       Code_Abort};
+    const uint8_t function_keys[10] = {Code_Help,         Code_Bottom_Line, Code_Insert_Toggle, Code_Delete_Word,
+                                       Code_Clear_To_End, Code_Clear,       Code_Restore,       Code_Print,
+                                       Code_Case,         Code_Abort};
     for (int i = 0; i < 10; ++i) map[0x3B + i] = function_keys[i];
     map[0x47] = Code_Home;
     map[0x48] = Code_Up;
@@ -72,10 +71,18 @@ constexpr std::array<uint8_t, 32> Make_Ctrl_Key_Map() {
 // The key after Ctrl-Q: S, D, Y or L in either case or as a control key.
 uint8_t Ctrl_Q_Code(uint8_t ch) {
     switch (ch) {
-        case 'S': case 's': case 19: return Code_Home;
-        case 'D': case 'd': case 4: return Code_End;
-        case 'Y': case 'y': case 25: return Code_Clear_To_End;
-        case 'L': case 'l': case 12: return Code_Restore;
+        case 'S':
+        case 's':
+        case 19: return Code_Home;
+        case 'D':
+        case 'd':
+        case 4: return Code_End;
+        case 'Y':
+        case 'y':
+        case 25: return Code_Clear_To_End;
+        case 'L':
+        case 'l':
+        case 12: return Code_Restore;
         default: return Code_None;
     }
 }

@@ -62,15 +62,12 @@ constexpr uint8_t Code_Cursor_Right = 55;
 constexpr uint8_t Code_Auto_Pop_Up = 56;
 
 // The capital of a typed letter a..z; every other byte as it is.
-constexpr uint8_t Capital(uint8_t ch) {
-    return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
-}
+constexpr uint8_t Capital(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch; }
 
 // Codes that move to another field (22..30) or leave by an arrow, scroll or
 // page key (37..44).
 constexpr bool Is_Move_Code(uint8_t code) {
-    return (code >= Code_Previous_Field && code <= Code_Next_Field) ||
-           (code >= Code_Up && code <= Code_Page_Down);
+    return (code >= Code_Previous_Field && code <= Code_Next_Field) || (code >= Code_Up && code <= Code_Page_Down);
 }
 
 constexpr int Max_Scan_Code = 186;
@@ -87,11 +84,11 @@ extern const std::array<std::array<uint8_t, 4>, 4> Arrow_Map;
 extern const std::array<std::string_view, Labelled_Codes> Key_Labels;
 
 struct Key_State {
-    uint8_t Key_Code = 0;     // code of the last key read, or how a field or menu was left
-    uint8_t Key_Char = 0;     // its character (the scan code for an extended key)
-    uint8_t Caught_Key = 0;   // own code of a key found in Exit_Keys
+    uint8_t Key_Code = 0;       // code of the last key read, or how a field or menu was left
+    uint8_t Key_Char = 0;       // its character (the scan code for an extended key)
+    uint8_t Caught_Key = 0;     // own code of a key found in Exit_Keys
     std::bitset<64> Exit_Keys;  // codes reported as 48
-    int8_t Arrow_Mode = 2;    // row of Arrow_Map for the arrow keys
+    int8_t Arrow_Mode = 2;      // row of Arrow_Map for the arrow keys
 };
 
 extern Unit_State<Screen_Layer, Key_State> Keys;

@@ -29,8 +29,8 @@ constexpr unsigned Beep_Hz = 80;
 constexpr uint8_t Notice_Attr = 0x4F;
 
 const std::string Placeholder = "\0\0"s;
-const std::string Yes_No_Suffix = " ("s + Placeholder + "Y" + Placeholder + "/" + Placeholder +
-                                  "N" + Placeholder + ")?";
+const std::string Yes_No_Suffix =
+    " ("s + Placeholder + "Y" + Placeholder + "/" + Placeholder + "N" + Placeholder + ")?";
 const std::string Esc_Hint = " Press "s + Placeholder + "ESC" + Placeholder;
 
 struct Message_Type {
@@ -59,11 +59,7 @@ struct Key_Row_Kind {
 };
 
 const Key_Row_Kind Key_Rows[5] = {
-    {0, ' ', 0, 0},
-    {59, ' ', 24, 25},
-    {84, 'S', 26, 27},
-    {94, 'C', 28, 29},
-    {104, 'A', 30, 31},
+    {0, ' ', 0, 0}, {59, ' ', 24, 25}, {84, 'S', 26, 27}, {94, 'C', 28, 29}, {104, 'A', 30, 31},
 };
 
 std::string& Text() { return Messages.Message; }
@@ -105,8 +101,7 @@ void Fill_Placeholders(const Message_Type& type) {
     const char normal = static_cast<char>(text_attr != 0 ? text_attr : 0x07);
     const char hilite = static_cast<char>(hilite_attr != 0 ? hilite_attr : 0x0F);
     bool on = false;
-    for (std::size_t at = Text().find(Placeholder); at != std::string::npos;
-         at = Text().find(Placeholder)) {
+    for (std::size_t at = Text().find(Placeholder); at != std::string::npos; at = Text().find(Placeholder)) {
         on = !on;
         Text()[at + 1] = on ? hilite : normal;
     }
@@ -158,9 +153,8 @@ void Show_Box(int type_number) {
     uint8_t image[2 * 80 * Box_Rows];
     int16_t width = 0;
     uint16_t size = 0;
-    Build_Box_Image(lines, type.style, ' ', Screen.Palette[type.frame_entry],
-                    Screen.Palette[type.text_entry], type.title, "",
-                    Screen.Palette[type.title_entry], 0, width, size, image);
+    Build_Box_Image(lines, type.style, ' ', Screen.Palette[type.frame_entry], Screen.Palette[type.text_entry],
+                    type.title, "", Screen.Palette[type.title_entry], 0, width, size, image);
 
     const int cursor_col = pc::Video().cursor_col + 1;
     const int cursor_row = pc::Video().cursor_row + 1;

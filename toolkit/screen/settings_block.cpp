@@ -9,6 +9,7 @@ namespace {
 // The block itself. volatile and used: it must stay in the program file
 // byte for byte, and every read must come from it, so that a patched file
 // changes what the program does.
+// clang-format off
 [[gnu::used]] volatile uint8_t Block[Settings_Block_Size] = {
     // start marker
     6, 'Q', 'Z', 'K', 'W', 'V', 'X',
@@ -50,6 +51,7 @@ namespace {
     // end marker
     6, 'W', 'V', 'X', 'Q', 'Z', 'K',
 };
+// clang-format on
 
 // What the block held when the program started, for Reset_Settings_Block.
 const std::array<uint8_t, Settings_Block_Size> Original = [] {
@@ -58,9 +60,7 @@ const std::array<uint8_t, Settings_Block_Size> Original = [] {
     return copy;
 }();
 
-uint16_t Read_Word(std::size_t offset) {
-    return static_cast<uint16_t>(Block[offset] | (Block[offset + 1] << 8));
-}
+uint16_t Read_Word(std::size_t offset) { return static_cast<uint16_t>(Block[offset] | (Block[offset + 1] << 8)); }
 
 void Write_Word(std::size_t offset, uint16_t value) {
     Block[offset] = static_cast<uint8_t>(value & 0xFF);

@@ -12,15 +12,15 @@ namespace toolkit::screen {
 constexpr std::size_t Settings_Block_Size = 415;
 
 // Byte offsets of the fields inside the block.
-constexpr std::size_t Start_Marker_Offset = 0;     // 6, "QZKWVX"
+constexpr std::size_t Start_Marker_Offset = 0;  // 6, "QZKWVX"
 constexpr std::size_t Snow_Guard_Offset = 16;
 constexpr std::size_t Preferred_Mode_Offset = 17;
 constexpr std::size_t Color_Palette_Offset = 18;
 constexpr std::size_t BW_Palette_Offset = 146;
 constexpr std::size_t Mono_Palette_Offset = 274;
-constexpr std::size_t Beep_Ms_Offset = 404;        // 16 bits, little-endian
-constexpr std::size_t Message_Ms_Offset = 406;     // 16 bits, little-endian
-constexpr std::size_t End_Marker_Offset = 408;     // 6, "WVXQZK"
+constexpr std::size_t Beep_Ms_Offset = 404;     // 16 bits, little-endian
+constexpr std::size_t Message_Ms_Offset = 406;  // 16 bits, little-endian
+constexpr std::size_t End_Marker_Offset = 408;  // 6, "WVXQZK"
 constexpr std::size_t Palette_Size = 128;
 
 // The block as it lies in the program's data.

@@ -18,8 +18,7 @@ constexpr uint8_t Retrace_Bit = 0x08;
 Unit_State<Screen_Layer, std::function<void(uint16_t)>> Piece_Observer;
 
 void Load_Palette(Screen_State& state, Palette_Table table) {
-    for (int entry = 1; entry <= Palette_Entries; ++entry)
-        state.Palette[entry] = Palette_Table_Entry(table, entry);
+    for (int entry = 1; entry <= Palette_Entries; ++entry) state.Palette[entry] = Palette_Table_Entry(table, entry);
 }
 
 Screen_State Initial_Screen() {
@@ -74,9 +73,7 @@ constinit const std::array<uint8_t, 128> Identity_Map = [] {
 
 uint8_t* Screen_Address() { return pc::Segment_Memory(Screen.Screen_Seg) + Screen.Screen_Ofs; }
 
-uint8_t* Screen_Cell(int row, int col) {
-    return Screen_Address() + (row - 1) * pc::Row_Bytes + (col - 1) * 2;
-}
+uint8_t* Screen_Cell(int row, int col) { return Screen_Address() + (row - 1) * pc::Row_Bytes + (col - 1) * 2; }
 
 void Set_Cursor(uint16_t shape) {
     pc::Set_Cursor_Shape(shape);
@@ -91,16 +88,15 @@ uint8_t Map_Attr(uint8_t attr) { return attr < 128 ? View.Attr_Map[attr] : attr;
 
 void Move_Block(const uint8_t* source, uint8_t* dest, uint16_t count) {
     if (count == 0) return;
-    const bool on_video = pc::Points_Into(source, Screen.Video_Seg) ||
-                          pc::Points_Into(dest, Screen.Video_Seg);
+    const bool on_video = pc::Points_Into(source, Screen.Video_Seg) || pc::Points_Into(dest, Screen.Video_Seg);
     if (Snow_Guard() && on_video)
         Guarded_Move(source, dest, count);
     else
         std::memmove(dest, source, count);
 }
 
-void Move_Rect(const uint8_t* source, int source_width, int source_row, int source_col,
-               int rows, int cols, uint8_t* dest, int dest_width, int dest_row, int dest_col) {
+void Move_Rect(const uint8_t* source, int source_width, int source_row, int source_col, int rows, int cols,
+               uint8_t* dest, int dest_width, int dest_row, int dest_col) {
     for (int i = 1; i <= rows; ++i) {
         const long from = (source_row - 1L + i - 1) * 2 * source_width + (source_col - 1L) * 2;
         const long to = (dest_row - 1L + i - 1) * 2 * dest_width + (dest_col - 1L) * 2;
@@ -162,8 +158,6 @@ void Video_Restore() {
     Set_Cursor(Screen.Start_Cursor);
 }
 
-void Set_Move_Piece_Observer(std::function<void(uint16_t bytes)> observer) {
-    Piece_Observer = std::move(observer);
-}
+void Set_Move_Piece_Observer(std::function<void(uint16_t bytes)> observer) { Piece_Observer = std::move(observer); }
 
 }  // namespace toolkit::screen

@@ -17,7 +17,7 @@ constexpr uint16_t Hidden_Cursor = 0x2000;
 constexpr int Palette_Entries = 128;
 
 struct Screen_State {
-    uint8_t Video_Mode = 3;        // 2 black-and-white 80, 3 colour 80, 7 monochrome
+    uint8_t Video_Mode = 3;  // 2 black-and-white 80, 3 colour 80, 7 monochrome
     uint16_t Video_Seg = 0xB800;
     uint16_t Screen_Seg = 0xB800;  // every direct cell write starts at Screen_Seg:Screen_Ofs
     uint16_t Screen_Ofs = 0;
@@ -52,8 +52,8 @@ uint8_t Map_Attr(uint8_t attr);
 // Copies count bytes; with Snow_Guard on and either side on the video
 // segment, in pieces of at most 320 bytes, each after a retrace wait.
 void Move_Block(const uint8_t* source, uint8_t* dest, uint16_t count);
-void Move_Rect(const uint8_t* source, int source_width, int source_row, int source_col,
-               int rows, int cols, uint8_t* dest, int dest_width, int dest_row, int dest_col);
+void Move_Rect(const uint8_t* source, int source_width, int source_row, int source_col, int rows, int cols,
+               uint8_t* dest, int dest_width, int dest_row, int dest_col);
 void Fill_Row_Attr(int row, int col, int count, uint8_t attr);
 void Clear_Screen(uint8_t attr);
 

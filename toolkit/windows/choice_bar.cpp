@@ -15,8 +15,8 @@ namespace toolkit::windows {
 namespace {
 
 constexpr uint8_t Backdrop_Char = 176;
-constexpr uint16_t Hidden_Shape = 0x2000;  // cursor start line 32: no cursor
-constexpr uint16_t Visible_Shape = 0x000D; // scan lines 0 to 13
+constexpr uint16_t Hidden_Shape = 0x2000;   // cursor start line 32: no cursor
+constexpr uint16_t Visible_Shape = 0x000D;  // scan lines 0 to 13
 
 constexpr uint8_t Key_Enter = 13;
 constexpr uint8_t Key_Esc = 27;
@@ -24,9 +24,7 @@ constexpr uint8_t Key_Alt_D = 32;  // an extended key's scan code; confirms like
 constexpr uint8_t Scan_Left = 75;
 constexpr uint8_t Scan_Right = 77;
 
-uint16_t Screen_Segment() {
-    return Display_Is_Monochrome() ? pc::Mono_Segment : pc::Color_Segment;
-}
+uint16_t Screen_Segment() { return Display_Is_Monochrome() ? pc::Mono_Segment : pc::Color_Segment; }
 
 uint8_t* Screen_Buffer() { return pc::Segment_Memory(Screen_Segment()); }
 
@@ -46,8 +44,7 @@ void Set_Colours(uint8_t box, uint8_t question, uint8_t choices, uint8_t highlig
     c.box = box ? Colour_Pair{box, 0} : plain;
     c.question = question ? Colour_Pair{question, 0} : plain;
     c.choices = choices ? Colour_Pair{choices, 0} : plain;
-    c.highlight = highlight ? Colour_Pair{0, highlight}
-                            : (mono ? Colour_Pair{15, 0} : Colour_Pair{0, 7});
+    c.highlight = highlight ? Colour_Pair{0, highlight} : (mono ? Colour_Pair{15, 0} : Colour_Pair{0, 7});
 }
 
 void Save_Screen() {
@@ -215,9 +212,8 @@ void Fill_Rows(int first, int last, uint8_t ch, uint8_t attr) {
     }
 }
 
-void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box_colour,
-                uint8_t question_colour, uint8_t choices_colour, uint8_t highlight_background,
-                bool save_screen, uint8_t& answer) {
+void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box_colour, uint8_t question_colour,
+                uint8_t choices_colour, uint8_t highlight_background, bool save_screen, uint8_t& answer) {
     if (save_screen) Save_Screen();
     Split_Choices(choices, Choice_Bar_Data.words);
     pc::Set_Cursor_Shape(Hidden_Shape);
@@ -226,8 +222,7 @@ void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box
     Draw_Dialog(question, choices);
 
     Choice_Bar_Data.choices_row = 1;
-    Find_On_Screen(Choice_Bar_Data.words.word[0], false, Choice_Bar_Data.choices_column,
-                   Choice_Bar_Data.choices_row);
+    Find_On_Screen(Choice_Bar_Data.words.word[0], false, Choice_Bar_Data.choices_column, Choice_Bar_Data.choices_row);
     if (Choice_Bar_Data.choices_row == 0) End_Not_Located(Choice_Bar_Data.words.word[0], save_screen);
 
     int current = 1;

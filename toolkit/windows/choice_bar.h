@@ -52,9 +52,8 @@ extern Unit_State<Windows_Layer, Choice_Bar_State> Choice_Bar_Data;
 // word (1 = the first). A colour argument of 0 keeps the default pair. Ends
 // the program (exit code 0) when the first word cannot be found on the
 // screen after the dialog is drawn.
-void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box_colour,
-                uint8_t question_colour, uint8_t choices_colour, uint8_t highlight_background,
-                bool save_screen, uint8_t& answer);
+void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box_colour, uint8_t question_colour,
+                uint8_t choices_colour, uint8_t highlight_background, bool save_screen, uint8_t& answer);
 
 // Words separated by one or more blanks, at most ten, each cut to ten
 // characters.

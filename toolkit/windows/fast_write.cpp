@@ -59,9 +59,7 @@ void Start_Fast_Write() {
 
 bool Fast_Write_Monochrome() { return Fast_Writes.segment == pc::Mono_Segment; }
 
-uint8_t Make_Attr(uint8_t foreground, uint8_t background) {
-    return uint8_t(foreground | (background << 4));
-}
+uint8_t Make_Attr(uint8_t foreground, uint8_t background) { return uint8_t(foreground | (background << 4)); }
 
 std::string Repeat_Char(uint8_t count, uint8_t ch) {
     if (count > 80) return One(ch);
@@ -118,12 +116,10 @@ void Draw_Box(int x1, int y1, int x2, int y2, uint8_t foreground, uint8_t backgr
     Fast_Write(uint8_t(x2), uint8_t(y2), a, One(box.bottom_right));
 }
 
-void Draw_Side(uint8_t x, uint8_t y1, uint8_t y2, uint8_t foreground, uint8_t background,
-               uint8_t style) {
+void Draw_Side(uint8_t x, uint8_t y1, uint8_t y2, uint8_t foreground, uint8_t background, uint8_t style) {
     const uint8_t side = (style == 2 || style == 3) ? 186 : 179;
     const uint8_t a = Make_Attr(foreground, background);
-    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
-        Fast_Write(x, uint8_t(y), a, One(side));
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) Fast_Write(x, uint8_t(y), a, One(side));
 }
 
 }  // namespace toolkit::windows

@@ -35,7 +35,6 @@ void Clear_Area(int x1, int y1, int x2, int y2, uint8_t foreground, uint8_t back
 // Styles 0 blank, 1 single, 2 double, 3 double sides, 4 double top and
 // bottom; any other value v draws every part with character v.
 void Draw_Box(int x1, int y1, int x2, int y2, uint8_t foreground, uint8_t background, int style);
-void Draw_Side(uint8_t x, uint8_t y1, uint8_t y2, uint8_t foreground, uint8_t background,
-               uint8_t style);
+void Draw_Side(uint8_t x, uint8_t y1, uint8_t y2, uint8_t foreground, uint8_t background, uint8_t style);
 
 }  // namespace toolkit::windows

@@ -49,8 +49,7 @@ void Set_Cursor_Lines(int16_t start, int16_t end) {
         pc::Set_Cursor_Shape(uint16_t((first << 8) | last));
 }
 
-void Fill_Block(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t character,
-                uint8_t foreground) {
+void Fill_Block(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t character, uint8_t foreground) {
     pc::Console& con = pc::Con();
     con.Window(1, 1, 80, 25);
     con.Text_Color(foreground);

@@ -30,8 +30,7 @@ bool Display_Is_Monochrome();
 void Flash_Message(const std::string& text);
 
 void Draw_Border(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t style);
-void Fill_Block(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t character,
-                uint8_t foreground);
+void Fill_Block(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t character, uint8_t foreground);
 
 // 0 hides the cursor; otherwise it covers scan lines start to 13.
 void Set_Cursor_Start(uint8_t start);

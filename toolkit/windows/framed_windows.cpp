@@ -22,8 +22,7 @@ constexpr std::array<Frame_Style, 5> Standard_Styles{{
     {213, 184, 212, 190, 205, 179, 32, 32},  // double top and bottom
 }};
 
-enum Frame_Part { Top_Left, Top_Right, Bottom_Left, Bottom_Right, Horizontal, Vertical,
-                  Title_Left, Title_Right };
+enum Frame_Part { Top_Left, Top_Right, Bottom_Left, Bottom_Right, Horizontal, Vertical, Title_Left, Title_Right };
 
 // On an adapter that snows, a cell may only be moved during a retrace.
 void Copy_Cells(uint8_t* to, const uint8_t* from, std::size_t cells) {
@@ -60,9 +59,7 @@ void Transfer(Window_Entry& entry, bool to_screen) {
     }
 }
 
-void Set_Window_Colour(uint16_t colour) {
-    pc::Con().Text_Attr = uint8_t((colour % 16) | (((colour / 16) % 8) << 4));
-}
+void Set_Window_Colour(uint16_t colour) { pc::Con().Text_Attr = uint8_t((colour % 16) | (((colour / 16) % 8) << 4)); }
 
 void Write_Run(uint8_t first, int count, uint8_t middle, uint8_t last) {
     pc::Console& con = pc::Con();
@@ -91,8 +88,8 @@ void Start_Framed_Windows() {
     Framed_Windows.styles = Standard_Styles;
 }
 
-void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style,
-                 uint16_t colour, const std::string& title) {
+void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style, uint16_t colour,
+                 const std::string& title) {
     if (Framed_Windows.Window_Sounds) Tone_Sweep(60, 1880, 100, 5, 1, 0);
     pc::Console& con = pc::Con();
     if (Framed_Windows.Window_Count == 0) {
@@ -111,8 +108,7 @@ void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8
     entry.top = top;
     entry.right = right;
     entry.bottom = bottom;
-    const uint16_t size =
-        uint16_t(uint8_t(right - left + 1) * uint8_t(bottom - top + 1) * 2);
+    const uint16_t size = uint16_t(uint8_t(right - left + 1) * uint8_t(bottom - top + 1) * 2);
     try {
         entry.save_area.assign(size, 0);
     } catch (const std::bad_alloc&) {
@@ -137,8 +133,8 @@ void Close_Window() {
         pc::Con().Window(now.left + 1, now.top + 1, now.right - 1, now.bottom - 1);
 }
 
-void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style,
-                uint16_t colour, const std::string& title) {
+void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style, uint16_t colour,
+                const std::string& title) {
     pc::Console& con = pc::Con();
     const uint8_t caller_attr = con.Text_Attr;
     Set_Window_Colour(colour);
@@ -167,8 +163,7 @@ void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
     con.ClrScr();
 }
 
-void Tone_Sweep(int16_t start, int16_t end, int16_t step, int16_t duration, int16_t repetitions,
-                int16_t pause) {
+void Tone_Sweep(int16_t start, int16_t end, int16_t step, int16_t duration, int16_t repetitions, int16_t pause) {
     const bool down = start > end;
     auto sound = [duration](int16_t hz) {
         pc::Sound(uint16_t(hz));

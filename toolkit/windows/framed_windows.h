@@ -39,14 +39,13 @@ extern Unit_State<Windows_Layer, Framed_Windows_State> Framed_Windows;
 // Start-up step: video mode test, empty stack, sounds on, the four styles.
 void Start_Framed_Windows();
 
-void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style,
-                 uint16_t colour, const std::string& title);
+void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style, uint16_t colour,
+                 const std::string& title);
 void Close_Window();
-void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style,
-                uint16_t colour, const std::string& title);
+void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style, uint16_t colour,
+                const std::string& title);
 
-void Tone_Sweep(int16_t start, int16_t end, int16_t step, int16_t duration, int16_t repetitions,
-                int16_t pause);
+void Tone_Sweep(int16_t start, int16_t end, int16_t step, int16_t duration, int16_t repetitions, int16_t pause);
 
 // Clears the text window, writes the text and a line end, ends with code 1.
 [[noreturn]] void Fatal_Message(const std::string& text);

@@ -57,9 +57,8 @@ void Start_Screen_Rows() { Input_Keys.Screen_Rows = uint8_t(pc::Con().Window_Bot
 
 int Extended_Key_Code(uint8_t scan) {
     const bool shifted = scan == 15 || (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
-                         (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) ||
-                         (scan >= 71 && scan <= 73) || scan == 75 || scan == 77 ||
-                         (scan >= 79 && scan <= 127);
+                         (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) || (scan >= 71 && scan <= 73) ||
+                         scan == 75 || scan == 77 || (scan >= 79 && scan <= 127);
     if (shifted) return scan + 128;
     if (scan >= 128 && scan <= 140) return scan + 6;
     return -1;

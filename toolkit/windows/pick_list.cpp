@@ -19,10 +19,8 @@ public:
 
     void Run() {
         Lay_Out();
-        Draw_Box(left_, top_, right_, bottom_, settings().Box_Fg, settings().Box_Bg,
-                 settings().Box_Style);
-        Clear_Area(left_ + 1, top_ + 1, right_ - 1, bottom_ - 1, settings().Normal_Fg,
-                   settings().Normal_Bg);
+        Draw_Box(left_, top_, right_, bottom_, settings().Box_Fg, settings().Box_Bg, settings().Box_Style);
+        Clear_Area(left_ + 1, top_ + 1, right_ - 1, bottom_ - 1, settings().Normal_Fg, settings().Normal_Bg);
         Draw_Page();
         bool done = false;
         uint8_t key = 0;
@@ -94,8 +92,8 @@ private:
             Fast_Write(uint8_t(right_), uint8_t(row), Make_Attr(settings().Box_Fg, settings().Box_Bg),
                        std::string(1, char(arrow)));
         else
-            Draw_Side(uint8_t(right_), uint8_t(row), uint8_t(row), settings().Box_Fg,
-                      settings().Box_Bg, uint8_t(settings().Box_Style));
+            Draw_Side(uint8_t(right_), uint8_t(row), uint8_t(row), settings().Box_Fg, settings().Box_Bg,
+                      uint8_t(settings().Box_Style));
     }
 
     void Draw_Page() {
@@ -159,37 +157,31 @@ private:
         }
         if (key >= 'a' && key <= 'z') key = uint8_t(key - 32);
         switch (key) {
-        case 27:
-        case Key_Mouse_Right_Button:
-            return settings().Esc_Allowed;
-        case Key_Down:
-        case Key_Mouse_Down:
-            Down(key);
-            break;
-        case Key_Up:
-        case Key_Mouse_Up:
-            Up(key);
-            break;
-        case Key_Home:
-            if (at_.current != 1) Jump({1, 1});
-            break;
-        case Key_End:
-            if (at_.current != n_) Jump({n_, n_ - rows_ + 1});
-            break;
-        case Key_PgUp:
-            if (scrolls_)
-                Jump(Page_Up(at_, rows_));
-            else if (at_.current > 1)
-                Move_Bar(1);
-            break;
-        case Key_PgDn:
-            if (scrolls_)
-                Jump(Page_Down(at_, rows_, n_));
-            else if (at_.current < n_)
-                Move_Bar(n_);
-            break;
-        default:
-            break;
+            case 27:
+            case Key_Mouse_Right_Button: return settings().Esc_Allowed;
+            case Key_Down:
+            case Key_Mouse_Down: Down(key); break;
+            case Key_Up:
+            case Key_Mouse_Up: Up(key); break;
+            case Key_Home:
+                if (at_.current != 1) Jump({1, 1});
+                break;
+            case Key_End:
+                if (at_.current != n_) Jump({n_, n_ - rows_ + 1});
+                break;
+            case Key_PgUp:
+                if (scrolls_)
+                    Jump(Page_Up(at_, rows_));
+                else if (at_.current > 1)
+                    Move_Bar(1);
+                break;
+            case Key_PgDn:
+                if (scrolls_)
+                    Jump(Page_Down(at_, rows_, n_));
+                else if (at_.current < n_)
+                    Move_Bar(n_);
+                break;
+            default: break;
         }
         return false;
     }

@@ -15,8 +15,7 @@ bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16
     pc::Assign_Text(file, name);
     // Reads fill up to the buffer size, so a larger size would run past the
     // shared buffer: it is held to the buffer's capacity.
-    pc::Set_Text_Buffer(file, Text_Reader.Shared_Text_Buffer.data(),
-                        std::min(buffer_size, Shared_Text_Buffer_Size));
+    pc::Set_Text_Buffer(file, Text_Reader.Shared_Text_Buffer.data(), std::min(buffer_size, Shared_Text_Buffer_Size));
     const int error = create ? pc::Rewrite_Text(file) : pc::Reset_Text(file);
     return error == 0;
 }
@@ -27,8 +26,7 @@ void Seek_Text(pc::Text_File& file, int32_t offset, uint8_t method) {
     if (method == 1) {
         // Inside the buffer no file access is needed.
         const int64_t target = int64_t(file.buffer_pos) + offset;
-        if (target >= 0 && ((reading && target < file.buffer_end) ||
-                            (writing && target <= file.buffer_pos))) {
+        if (target >= 0 && ((reading && target < file.buffer_end) || (writing && target <= file.buffer_pos))) {
             file.buffer_pos = uint16_t(target);
             return;
         }
