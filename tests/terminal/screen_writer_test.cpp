@@ -7,13 +7,24 @@
 
 #include <array>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "vt_model.h"
 
 namespace {
+
+// Whether text holds a CSI sequence with only digits as its parameters and
+// one of finals as its final byte (REP is b, the scrolls by a count S and T).
+bool Has_Csi(const std::string& text, std::string_view finals) {
+    for (std::size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end < text.size() && finals.find(text[end]) != std::string_view::npos) return true;
+    }
+    return false;
+}
 
 using pc::terminal::Cell_Style;
 using pc::terminal::Cursor_View;
@@ -211,8 +222,8 @@ TEST(ScreenWriter, RandomEditsAlwaysLeaveTheTerminalShowingVideoMemory) {
             if (HasFatalFailure()) return;
         }
         // The repeats and the scrolls by a count were taken where allowed, and only there.
-        EXPECT_EQ(std::regex_search(sent, std::regex("\x1b\\[[0-9]*b")), kind.repeat);
-        EXPECT_EQ(std::regex_search(sent, std::regex("\x1b\\[[0-9]*[ST]")), kind.scroll_count);
+        EXPECT_EQ(Has_Csi(sent, "b"), kind.repeat);
+        EXPECT_EQ(Has_Csi(sent, "ST"), kind.scroll_count);
     }
 }
 
@@ -336,7 +347,7 @@ TEST(ScreenWriter, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
         frame.Text(12, 10, std::string(60, static_cast<char>(c.ch)), c.attr);
         const std::string out = rig.Show(frame);
         EXPECT_LE(out.size(), c.most_bytes) << out;
-        EXPECT_EQ(std::regex_search(out, std::regex("\x1b\\[[0-9]*b")), c.repeated) << out;
+        EXPECT_EQ(Has_Csi(out, "b"), c.repeated) << out;
         Expect_Shows(rig.terminal, frame, false);
     }
 }
