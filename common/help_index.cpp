@@ -112,10 +112,6 @@ void Append_Record_To(const std::string& index_file, const HelpNDX& record) {
     pc::Close_Records(file);
 }
 
-void Start_Text(pc::Text_File& file, const std::string& database, int32_t text_position) {
-    Start_Text_File(file, Text_File_Name(database), text_position);
-}
-
 void Start_Text_File(pc::Text_File& file, const std::string& text_file, int32_t text_position) {
     pc::Assign_Text(file, text_file);
     int error = text_position == 0 ? pc::Rewrite_Text(file) : pc::Append_Text(file);

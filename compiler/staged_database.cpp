@@ -51,6 +51,12 @@ std::string Folder_Of(const std::string& name) {
 
 std::string Base_Of(const std::string& name) { return name.substr(Folder_Of(name).size()); }
 
+// The start of the temporary name of one of the database's files ("DB.NDX"
+// in the folder "dir/" becomes "dir/.DB.NDX-", then six characters).
+std::string Staging_Prefix(const std::string& file_name) {
+    return Folder_Of(file_name) + "." + Base_Of(file_name) + "-";
+}
+
 // A signal that ends the run takes the staged files with it, then ends the
 // program as it would have.
 void Remove_And_End(int sig) {
@@ -187,10 +193,6 @@ void Forget(Staged_File& file) {
 }
 
 }  // namespace
-
-std::string Staging_Prefix(const std::string& file_name) {
-    return Folder_Of(file_name) + "." + Base_Of(file_name) + "-";
-}
 
 void Begin_Staging(const std::string& database) {
     Abandon_Staging();

@@ -35,8 +35,4 @@ void Commit_Staging();
 // Removes the staged files and gives up the lock (also an exit step).
 void Abandon_Staging();
 
-// The temporary name of one of the database's files ("DB.NDX" in the
-// folder "dir/" becomes "dir/.DB.NDX-" and six characters).
-std::string Staging_Prefix(const std::string& file_name);
-
 }  // namespace compiler
