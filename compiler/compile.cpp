@@ -9,6 +9,7 @@
 #include "compiler/staged_database.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/escaped_text.h"
 #include "platform/files.h"
 
 namespace compiler {
@@ -27,9 +28,16 @@ std::string Shell_Word(const std::string& name) {
     const bool plain = name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+/") ==
                        std::string::npos;
     if (plain && !name.empty() && name[0] != '-') return name;
+    const std::string prefix = name[0] == '-' ? "./" : "";
+    if (pc::Escape_Controls(name) != name) {
+        // $'...' writes control bytes out, so the word is safe to show.
+        std::string escaped;
+        for (char c : name) escaped += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
+        return "$'" + prefix + pc::Escape_Controls(escaped) + "'";
+    }
     std::string quoted = "'";
     for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return (name[0] == '-' ? "./" : "") + quoted + "'";
+    return prefix + quoted + "'";
 }
 
 void Warn_About_Text(const std::string& file_name, const Text_Checks& checks) {

@@ -8,6 +8,7 @@
 #include "compiler/compile.h"
 #include "compiler/info_pages.h"
 #include "platform/console.h"
+#include "platform/escaped_text.h"
 #include "platform/program.h"
 #include "platform/program_options.h"
 #include "platform/stream_console.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     return pc::Run_Program(argc, argv, [&transcript, &state, option] {
         // Steps run newest first: the warnings come after the whole transcript.
         pc::Push_Exit_Step([&state] {
-            for (const std::string& warning : state.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+            for (const std::string& warning : state.Warnings)
+                std::fprintf(stderr, "%s\n", pc::Escape_Controls(warning).c_str());
             std::fflush(stderr);
         });
         pc::Push_Exit_Step([&transcript] { transcript.Finish(); });

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/help_index.h"
+#include "platform/escaped_text.h"
 #include "platform/program.h"
 
 namespace compiler {
@@ -97,7 +98,7 @@ void Lock_Folder(const std::string& folder) {
         if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: go on without
         if (tries == Lock_Tries_Before_Saying) {
             std::fprintf(stderr, "KORAMAKE: waiting for another koramake run in %s to end\n",
-                         folder.empty() ? "this folder" : folder.c_str());
+                         folder.empty() ? "this folder" : pc::Escape_Controls(folder).c_str());
             std::fflush(stderr);
             while (::flock(staging.folder_fd, LOCK_EX) != 0 && errno == EINTR) {
             }

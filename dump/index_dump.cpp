@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/escaped_text.h"
 #include "platform/program.h"
 
 namespace dump {
@@ -63,13 +64,18 @@ void Dump_Main(int output_fd) {
     pc::Push_Exit_Step([output] { output->Flush(); });
     Output& out = *output;
     const std::string database = pc::Param_Str(1);
+    // On a terminal a message gets its line end, so the prompt that follows
+    // starts a line of its own; elsewhere the bytes stay as they always were.
+    const std::string message_end = ::isatty(output_fd) == 1 ? Line_End : "";
     if (database.empty()) {
-        out.Add(std::string("USAGE:  KORADUMP NDXfile") + Line_End + "Do not include the .NDX");
+        out.Add(std::string("USAGE:  KORADUMP NDXfile") + Line_End + "Do not include the .NDX" + message_end);
         return;
     }
     const int error = helpdb::Scan_Records(
         database, [&out](long number, const helpdb::HelpNDX& record) { out.Add(Format_Record(number, record)); });
-    if (error != 0) out.Add(database + ".NDX file not found");
+    if (error == 0) return;
+    out.Add(pc::Escape_Controls(database) + ".NDX file not found" + message_end);
+    pc::Halt(1);
 }
 
 }  // namespace dump

@@ -13,7 +13,8 @@ std::string Format_Record(long number, const helpdb::HelpNDX& record);
 
 // The program: reads the database name from the first parameter and writes
 // to the descriptor (standard output). Returns when done (exit code 0); a
-// read failure ends it with run-time error 100 after what was printed.
+// missing index ends it with exit code 1 after its message, a read failure
+// with run-time error 100 after what was printed.
 void Dump_Main(int output_fd);
 
 }  // namespace dump

@@ -9,6 +9,7 @@
 
 #include "finder/database_files.h"
 #include "finder/find_output.h"
+#include "platform/escaped_text.h"
 
 namespace finder {
 
@@ -47,7 +48,7 @@ public:
     bool Failed() const { return failed_; }
 
     static void Report(int fd, const std::string& text) {
-        const std::string line = "korafind: " + text + "\n";
+        const std::string line = "korafind: " + pc::Escape_Controls(text) + "\n";
         [[maybe_unused]] const ssize_t ignored = ::write(fd, line.data(), line.size());
     }
 

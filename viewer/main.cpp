@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/escaped_text.h"
 #include "platform/headless/headless.h"
 #include "platform/program.h"
 #include "platform/program_options.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         if (!pc::headless::Install_From_Environment()) {
             std::string error;
             if (!pc::terminal::Install(error)) {
-                std::cerr << "koralook: " << error << '\n';
+                std::cerr << "koralook: " << pc::Escape_Controls(error) << '\n';
                 pc::Halt(1);
             }
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/escaped_text.h"
 #include "platform/headless/headless.h"
 
 namespace pc::headless {
@@ -83,7 +84,7 @@ bool Read_Whole_File(const char* path, std::string& text) {
 }
 
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "headless: %s\n", message.c_str());
+    std::fprintf(stderr, "headless: %s\n", pc::Escape_Controls(message).c_str());
     std::exit(2);
 }
 

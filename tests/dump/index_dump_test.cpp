@@ -81,17 +81,19 @@ TEST_F(Dump_Program, MessagesForUsageAndAMissingIndex) {
     Write_File("EMPTY.NDX", std::string(315, '\0'));
     struct Case {
         std::vector<std::string> params;
+        int code;
         std::string output;
     };
     const Case cases[] = {
-        {{}, "USAGE:  KORADUMP NDXfile\r\nDo not include the .NDX"},
-        {{"DB.NDX"}, "DB.NDX.NDX file not found"},
-        {{"nofolder/DB"}, "nofolder/DB.NDX file not found"},
-        {{"EMPTY"}, ""},  // only the record 0 gap
+        {{}, 0, "USAGE:  KORADUMP NDXfile\r\nDo not include the .NDX"},
+        {{"DB.NDX"}, 1, "DB.NDX.NDX file not found"},
+        {{"nofolder/DB"}, 1, "nofolder/DB.NDX file not found"},
+        {{"\x1b[2J\x9b"}, 1, "\\e[2J\\x9b.NDX file not found"},
+        {{"EMPTY"}, 0, ""},  // only the record 0 gap
     };
     for (const Case& c : cases) {
         auto run = Koradump(c.params);
-        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.code, c.code) << output;
         EXPECT_EQ(output, c.output);
     }
 }

@@ -120,7 +120,7 @@ def test_cut_index_and_directory(koralook, koradump, workdir):
     check(run.returncode == 0 and "A T T E N T I O N" in snapshot("final"),
           f"DIR: viewer exit {run.returncode}, no attention box")
     listing = dump(koradump, workdir, "DIR")
-    check(listing.returncode == 0 and listing.stdout == b"DIR.NDX file not found",
+    check(listing.returncode == 1 and listing.stdout == b"DIR.NDX file not found",
           f"DIR: dump exit {listing.returncode}, printed {listing.stdout!r}")
 
 

@@ -196,7 +196,7 @@ def special_files(koramake, workdir):
                   f"koralook {name}: exit {viewer.returncode}, no ATTENTION box")
         dump = ends_within([koradump, name], f"koradump {name}", cwd=folder)
         if dump:
-            check(dump.returncode == 0 and dump.stdout == f"{name}.NDX file not found".encode(),
+            check(dump.returncode == 1 and dump.stdout == f"{name}.NDX file not found".encode(),
                   f"koradump {name}: exit {dump.returncode}, {dump.stdout[:80]!r}")
 
 

@@ -19,7 +19,7 @@ fail() {
 printf 'USAGE:  KORADUMP NDXfile\r\nDo not include the .NDX' | cmp -s - out.txt || fail "usage text"
 
 "$bin/koradump" MISSING.NDX >out.txt 2>err.txt
-[ $? = 0 ] || fail "missing index exit code"
+[ $? = 1 ] || fail "missing index exit code"
 printf 'MISSING.NDX.NDX file not found' | cmp -s - out.txt || fail "missing index text"
 
 printf 'TITLE:\nOne\nTEXT:\nabc\n' >ONE.RAW
