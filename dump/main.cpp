@@ -15,7 +15,7 @@ constexpr const char* Help_Text =
     "standard output, five lines and an empty line per record (number and title,\n"
     "applications, keywords, size and date, text positions and times viewed),\n"
     "with CR LF line ends and the stored bytes as they are.\n"
-    "Exit status: 0, also when NAME.NDX is missing; an index that cannot be read\n"
+    "Exit status: 0; 1 when NAME.NDX is missing; an index that cannot be read\n"
     "to its end (for example one cut inside a record) ends with the report\n"
     "\"Runtime error 100: disk read error\" on standard error and exit status 100.\n";
 
