@@ -26,12 +26,24 @@
 //                       a mouse report at screen column 1-80, row 1-25 with
 //                       those buttons down (none when left out)
 //   wheel up|down       a wheel turn at the last mouse cell
+//   terminal "\e[A"     one read of raw terminal bytes (escapes as in text;
+//                       UTF-8 stays UTF-8), through the terminal's key
+//                       decoder and delivery: a bracketed paste, a burst, a
+//                       mouse report, Esc and a letter (Alt-letter)
 //
 // Every untimed wait for input (a key-ready test that finds nothing, a key
 // read) takes the script's items up to and including the next key, mouse
-// report or wheel turn: snapshots on the way are taken of video memory as
-// it is at that moment, waits advance the clock. A timed wait takes at most
-// its time out of a script wait.
+// report or wheel turn, or a terminal item that decoded into any: snapshots
+// on the way are taken of video memory as it is at that moment, waits
+// advance the clock. A timed wait takes at most its time out of a script
+// wait.
+//
+// Terminal items follow the terminal's rules (platform/terminal/
+// input_delivery.h): terminal items with no wait between them are reads
+// that come together (a sequence split over two of them is one sequence;
+// the rest of a burst the program drops arrives during its next pause);
+// what is still undecided (a lone Esc) is decided by the waits that follow
+// it, or as after a pause at the next other key or the script's end.
 //
 // Running a real program headless: the program calls
 // Install_From_Environment() at start-up, which reads
@@ -54,6 +66,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/terminal/input_delivery.h"
 #include "platform/video.h"
 
 namespace pc::headless {
@@ -108,11 +121,12 @@ bool Screen_Contains(std::string_view text);
 // ---- The key script ------------------------------------------------------
 
 struct Script_Item {
-    enum class Kind : uint8_t { Key, Wait, Snapshot, Mouse };
+    enum class Kind : uint8_t { Key, Wait, Snapshot, Mouse, Terminal };
     Kind kind = Kind::Key;
     uint16_t key = 0;      // Key
     unsigned ms = 0;       // Wait
     std::string name;      // Snapshot
+    std::string bytes;     // Terminal
     int col = 1, row = 1;  // Mouse: 1-based screen cell; 0, 0 for a wheel turn (last cell)
     uint8_t buttons = 0;   // Mouse: Left_Button | Right_Button
     int wheel = 0;         // Mouse: -1 up, +1 down
@@ -156,6 +170,8 @@ public:
 
     void Present() override;
     void Wait_Input(int timeout_ms) override;
+    void Poll_Input() override;
+    void Drop_Batch(uint32_t batch) override;
     void Sleep(unsigned ms) override;
     void Tone(unsigned hz) override;
     void Bell() override;
@@ -197,9 +213,13 @@ private:
     Screen_Image last_presented = Capture_Screen();
     std::vector<Snapshot> snapshots;
     std::vector<Sound_Event> sound_log;
+    terminal::Input_Delivery terminal_input;
+    uint64_t terminal_read_ms = 0;  // when the last terminal item was read
 
     void Take_Snapshot(const std::string& name);
     void Deliver(const Script_Item& item);
+    void Read_Terminal(const Script_Item& item);
+    bool Settle_Terminal(bool paused);
 };
 
 // Installs a backend for the lifetime of the object, then the default again.

@@ -17,7 +17,7 @@ Script_Error::Script_Error(int line_number, const std::string& message)
 namespace {
 
 struct Token {
-    std::string text;
+    std::string text;  // a quoted text as written between its quotes
     bool quoted = false;
     int line = 0;
 };
@@ -29,11 +29,16 @@ int Hex_Digit(char c) {
     return -1;
 }
 
-// The bytes of a quoted text, escapes resolved, as code page 437.
-std::string Quoted_Bytes(std::string_view body, int line) {
+// The bytes of a quoted text, escapes resolved: as code page 437 for typed
+// text, or with its UTF-8 as written for terminal bytes.
+std::string Quoted_Bytes(std::string_view body, int line, bool cp437 = true) {
     std::string bytes;
     std::size_t pos = 0;
     while (pos < body.size()) {
+        if (body[pos] != '\\' && !cp437) {
+            bytes += body[pos++];
+            continue;
+        }
         if (body[pos] != '\\') {
             const char32_t cp = Decode_Utf8(body, pos);
             const int byte = Utf8_To_Cp437(cp);
@@ -81,7 +86,9 @@ std::vector<Token> Tokenize(std::string_view script) {
             std::size_t end = pos + 1;
             while (end < script.size() && script[end] != '"' && script[end] != '\n') end += script[end] == '\\' ? 2 : 1;
             if (end >= script.size() || script[end] != '"') throw Script_Error(line, "text without its closing quote");
-            tokens.push_back({Quoted_Bytes(script.substr(pos + 1, end - pos - 1), line), true, line});
+            const std::string_view body = script.substr(pos + 1, end - pos - 1);
+            Quoted_Bytes(body, line, false);  // a bad escape is an error wherever the text is used
+            tokens.push_back({std::string(body), true, line});
             pos = end + 1;
         } else {
             std::size_t end = pos;
@@ -152,7 +159,8 @@ private:
 
     void Item(const Token& token) {
         if (token.quoted) {
-            for (char ch : token.text) Add_Key(Key_Word_For_Char(static_cast<uint8_t>(ch)), token.line);
+            for (char ch : Quoted_Bytes(token.text, token.line))
+                Add_Key(Key_Word_For_Char(static_cast<uint8_t>(ch)), token.line);
         } else if (Is_Word(token, "wait")) {
             Script_Item item;
             item.kind = Script_Item::Kind::Wait;
@@ -161,7 +169,15 @@ private:
         } else if (Is_Word(token, "snapshot")) {
             Script_Item item;
             item.kind = Script_Item::Kind::Snapshot;
-            item.name = Argument(token, "a name").text;
+            const Token& name = Argument(token, "a name");
+            item.name = name.quoted ? Quoted_Bytes(name.text, name.line) : name.text;
+            Add(item, token.line);
+        } else if (Is_Word(token, "terminal")) {
+            const Token& bytes = Argument(token, "its bytes in quotes");
+            if (!bytes.quoted) throw Script_Error(token.line, "terminal needs its bytes in quotes");
+            Script_Item item;
+            item.kind = Script_Item::Kind::Terminal;
+            item.bytes = Quoted_Bytes(bytes.text, bytes.line, false);
             Add(item, token.line);
         } else if (Is_Word(token, "mouse")) {
             Mouse(token);

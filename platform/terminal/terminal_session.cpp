@@ -22,6 +22,7 @@
 #include "platform/mouse.h"
 #include "platform/program.h"
 #include "platform/terminal/held_stderr.h"
+#include "platform/terminal/input_delivery.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal.h"
@@ -73,13 +74,11 @@ struct Session {
     Settings settings;
     std::vector<Step> steps;
     Screen_Writer writer;
-    Key_Decoder decoder;
+    Input_Delivery input;
     Clock::time_point start = Clock::now();
     Clock::time_point last_input = Clock::now();
     std::string frame;
-    std::string input;          // the bytes of one read
-    uint8_t buttons = 0;        // as the last mouse report delivered left them
-    bool press_unseen = false;  // a press was delivered and its status not read yet
+    std::string read;  // the bytes of one read
     bool installed = false;
     bool halting = false;
     // The answers to the start's queries: all in (or none to come), the
@@ -90,10 +89,6 @@ struct Session {
     bool shape_sent = false;
     std::string cursor_reset = "\x1b[0 q";
     std::size_t cursor_step = 0, alt_escape_step = 0;
-    // The program dropped the rest of a burst: what arrives without a pause
-    // after drain_last still belongs to it.
-    bool draining = false;
-    Clock::time_point drain_last;
 };
 
 Session& The_Session() {
@@ -173,7 +168,7 @@ void Take_Reply(const Terminal_Reply& reply) {
             break;
         case Terminal_Reply::Kind::Device_Attributes:
             s.answers_in = true;
-            s.decoder.Expect_Replies(false);
+            s.input.Decoder().Expect_Replies(false);
             break;
     }
 }
@@ -216,13 +211,13 @@ public:
     void Wait_Input(int timeout_ms) override {
         Session& s = The_Session();
         // What a held-back press kept waiting comes first.
-        s.press_unseen = false;
+        s.input.Press_Seen();
         if (Deliver()) return;
         const bool timed = timeout_ms >= 0;
         const Clock::time_point deadline = Clock::now() + Ms(timed ? timeout_ms : 0);
         while (!s.halting) {
             int wait = timed ? Ms_Until(deadline) : -1;
-            const Ms pending = s.decoder.Pending_Wait();
+            const Ms pending = s.input.Decoder().Pending_Wait();
             if (pending != Ms::max()) {
                 const int left = std::max(Ms_Until(s.last_input + pending), 0);
                 wait = wait < 0 ? left : std::min(wait, left);
@@ -236,7 +231,7 @@ public:
                 continue;
             }
             if (pending != Ms::max()) {
-                s.decoder.Wait_Elapsed(std::chrono::duration_cast<Ms>(Clock::now() - s.last_input));
+                s.input.Decoder().Wait_Elapsed(std::chrono::duration_cast<Ms>(Clock::now() - s.last_input));
                 if (Deliver()) return;
             }
             if (timed && Clock::now() >= deadline) return;
@@ -248,8 +243,8 @@ public:
     // press and release arrived together is not lost.
     void Poll_Input() override {
         Session& s = The_Session();
-        if (s.press_unseen) {
-            s.press_unseen = false;
+        if (s.input.Press_Unseen()) {
+            s.input.Press_Seen();
             return;
         }
         Wait_Input(0);
@@ -264,8 +259,10 @@ public:
         while (!The_Session().halting) {
             if (Clock::now() >= deadline) return;
             int left = Ms_Until(deadline);
-            const bool draining = Draining();
-            if (draining) left = std::min(left, Ms_Until(The_Session().drain_last + Burst_Gap()) + 1);
+            Input_Delivery& input = The_Session().input;
+            const bool draining = input.Draining(Since_Start());
+            if (draining)
+                left = std::min(left, Ms_Until(The_Session().start + input.Drain_Last() + input.Burst_Gap()) + 1);
             pollfd fds[2] = {{The_Tty().wake_pipe[0], POLLIN, 0},
                              {The_Tty().fd, static_cast<short>(draining ? POLLIN : 0), 0}};
             if (poll(fds, 2, left) <= 0) continue;
@@ -280,12 +277,7 @@ public:
 
     // A paste ends where its end marker says; a burst has no end marker, so
     // what follows it closely is taken for the rest of it.
-    void Drop_Batch(uint32_t batch) override {
-        Session& s = The_Session();
-        if (batch != s.decoder.Last_Burst()) return;
-        s.draining = true;
-        s.drain_last = Clock::now();
-    }
+    void Drop_Batch(uint32_t batch) override { The_Session().input.Drop_Batch(batch, Since_Start()); }
 
     void Tone(unsigned) override {}  // a terminal has no speaker
 
@@ -322,13 +314,7 @@ private:
         Halt(128 + SIGHUP);
     }
 
-    static Ms Burst_Gap() { return Key_Decoder::Sequence_Delay(Ms(The_Session().settings.esc_delay_ms)); }
-
-    static bool Draining() {
-        Session& s = The_Session();
-        if (s.draining && Clock::now() - s.drain_last > Burst_Gap()) s.draining = false;
-        return s.draining;
-    }
+    static Ms Since_Start() { return std::chrono::duration_cast<Ms>(Clock::now() - The_Session().start); }
 
     static bool Terminal_Ready() {
         pollfd p{The_Tty().fd, POLLIN, 0};
@@ -341,48 +327,24 @@ private:
     static bool Read_Terminal() {
         static constexpr std::size_t Read_Limit = 65536;
         Session& s = The_Session();
-        s.input.clear();
+        s.read.clear();
         char buffer[4096];
         do {
             const ssize_t n = read(The_Tty().fd, buffer, sizeof buffer);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) Hung_Up();
             if (n <= 0) break;
-            s.input.append(buffer, static_cast<std::size_t>(n));
-        } while (s.input.size() < Read_Limit && Terminal_Ready());
-        if (s.input.empty()) return false;
+            s.read.append(buffer, static_cast<std::size_t>(n));
+        } while (s.read.size() < Read_Limit && Terminal_Ready());
+        if (s.read.empty()) return false;
         s.last_input = Clock::now();
-        if (Draining()) {
-            s.decoder.Join_Last_Burst();
-            s.drain_last = s.last_input;
-        }
-        s.decoder.Feed(s.input);
+        s.input.Feed(s.read, Since_Start());
         return Deliver();
     }
 
-    // Hands decoded input to the PC. A button press ends the batch: the PC's
-    // mouse driver is read for its state, so the release must not overtake
-    // the press before the program has looked.
+    // Hands decoded input to the PC (see input_delivery.h).
     static bool Deliver() {
         Session& s = The_Session();
-        bool any = false;
-        Input_Event event;
-        while (!s.press_unseen && s.decoder.Next(event)) {
-            if (event.kind == Input_Event::Kind::Reply) {
-                Take_Reply(event.reply);
-                continue;
-            }
-            any = true;
-            if (event.kind == Input_Event::Kind::Key) {
-                Push_Key(event.key, event.batch);  // a full buffer drops the key
-                continue;
-            }
-            const Mouse_Event& mouse = event.mouse;
-            s.press_unseen = (mouse.buttons & ~s.buttons) != 0;
-            s.buttons = mouse.buttons;
-            // A terminal shorter than the PC screen shows a band of its rows.
-            Mouse_Report(mouse.col, mouse.row + s.writer.Band_Top(), mouse.buttons, mouse.wheel);
-        }
-        return any;
+        return s.input.Deliver(s.writer.Band_Top());
     }
 };
 
@@ -416,8 +378,9 @@ bool Install(std::string& error) {
         return Fail(error, std::string("Cannot set up the terminal: ") + std::strerror(errno) + ".");
     }
     s.settings = Read_Settings([](const char* name) { return std::getenv(name); }, Locale_Codeset());
-    s.decoder = Key_Decoder(Ms(s.settings.esc_delay_ms));
-    s.decoder.Set_Vt100_Keypad(s.settings.vt100_keypad);
+    s.input = Input_Delivery(Ms(s.settings.esc_delay_ms));
+    s.input.on_reply = Take_Reply;
+    s.input.Decoder().Set_Vt100_Keypad(s.settings.vt100_keypad);
     const Capabilities caps = Read_Capabilities(std::getenv("TERM"), The_Tty().fd);
     s.writer = Screen_Writer();
     s.writer.Set_Truecolor(s.settings.truecolor);
@@ -432,9 +395,6 @@ bool Install(std::string& error) {
     Clear_Reenter();
     Signals_Seen.pending_signal = 0;
     s.halting = false;
-    s.buttons = 0;
-    s.press_unseen = false;
-    s.draining = false;
     s.answers_in = s.drained = s.shape_sent = false;
     s.reported_cursor = -1;
     s.start = s.last_input = Clock::now();
@@ -458,7 +418,7 @@ bool Install(std::string& error) {
     // Answers still on their way at the end are read, not left to the shell.
     Write_All(The_Tty().fd,
               std::string(Ask_Alt_Escape) + (caps.cursor_shapes ? Ask_Cursor_Style : "") + Ask_Attributes);
-    s.decoder.Expect_Replies(true);
+    s.input.Decoder().Expect_Replies(true);
     Push_Step("", "", [] {
         if (!The_Session().answers_in && !The_Session().drained) Drain_Input();
     });
