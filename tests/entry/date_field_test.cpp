@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "field_test_support.h"
-#include "platform/terminal/key_decoder.h"
 #include "toolkit/entry/date_field.h"
 
 namespace {
@@ -159,37 +157,10 @@ TEST_F(Date_Field_Test, DisplayOnlyDrawsAndReturns) {
 
 // ---- Pastes -------------------------------------------------------------------
 
-// A terminal in miniature: each wait hands one read of terminal bytes to the
-// input decoder and pushes the keys that came of it, with their batches.
-class Terminal_Reads final : public pc::Backend {
-public:
-    std::deque<std::string> reads;
-    int beeps = 0;  // one per refusal box
-
-    void Present() override {}
-    void Wait_Input(int timeout_ms) override {
-        if (reads.empty()) {
-            if (timeout_ms < 0) pc::Halt(0);
-            return;
-        }
-        decoder.Feed(reads.front());
-        reads.pop_front();
-        pc::terminal::Input_Event event;
-        while (decoder.Next(event)) pc::Push_Key(event.key, event.batch);
-    }
-    void Sleep(unsigned) override {}
-    void Tone(unsigned) override {}
-    void Bell() override { ++beeps; }
-    uint64_t Now_Ms() override { return 0; }
-
-private:
-    pc::terminal::Key_Decoder decoder;
-};
-
 struct Paste_Case {
     const char* name;
-    std::vector<std::string> reads;
-    int boxes;
+    std::string script;  // terminal reads, as the headless backend's script takes them
+    unsigned boxes;
 };
 
 void PrintTo(const Paste_Case& c, std::ostream* out) { *out << c.name; }
@@ -202,23 +173,28 @@ class Date_Field_Paste_Test : public Date_Field_Test, public ::testing::WithPara
 // included), so the date typed afterwards is all the field gets; keys typed
 // on their own are each refused or taken.
 TEST_P(Date_Field_Paste_Test, ARefusedKeyDropsTheRestOfItsPasteOnly) {
-    Terminal_Reads terminal;
-    terminal.reads.assign(GetParam().reads.begin(), GetParam().reads.end());
+    pc::headless::Headless_Backend terminal(GetParam().script);
     pc::Set_Backend(&terminal);
     ASSERT_TRUE(Run([&] { entry::Edit_Date(value); }));
     EXPECT_EQ(value, "010591");
-    EXPECT_EQ(terminal.beeps, GetParam().boxes);
+    EXPECT_EQ(terminal.Bells(), GetParam().boxes);
     EXPECT_FALSE(pc::Key_Waiting());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, Date_Field_Paste_Test,
-    ::testing::Values(Paste_Case{"BracketedPaste", {"\x1b[200~" + Letters + "1231\x1b[201~", "010591\r"}, 1},
-                      Paste_Case{"PasteOverSeveralReads", {"\x1b[200~XY", "Z1231", "99\x1b[201~010591\r"}, 1},
-                      Paste_Case{"Burst", {Letters + "1231", "010591\r"}, 1},
-                      Paste_Case{"TypedOneByOne", {"X", "Y", "0", "1", "0", "5", "9", "1", "\r"}, 2},
-                      Paste_Case{"LetterThenDigitTypedQuickly", {"X0", "10591\r"}, 1},
-                      Paste_Case{"PasteThatFits", {"\x1b[200~010591\r\x1b[201~"}, 0}),
+    ::testing::Values(
+        Paste_Case{"BracketedPaste", "terminal \"\\e[200~" + Letters + "1231\\e[201~\" terminal \"010591\\r\"", 1},
+        Paste_Case{"PasteOverSeveralReads",
+                   "terminal \"\\e[200~XY\" terminal \"Z1231\" terminal \"99\\e[201~010591\\r\"", 1},
+        // The rest of a burst still arriving during the box is dropped with it.
+        Paste_Case{"Burst", "terminal \"" + Letters + "\" terminal \"1231\" wait 500 terminal \"010591\\r\"", 1},
+        Paste_Case{"TypedOneByOne",
+                   "terminal \"X\" terminal \"Y\" terminal \"0\" terminal \"1\" terminal \"0\" terminal \"5\" "
+                   "terminal \"9\" terminal \"1\" terminal \"\\r\"",
+                   2},
+        Paste_Case{"LetterThenDigitTypedQuickly", "terminal \"X0\" terminal \"10591\\r\"", 1},
+        Paste_Case{"PasteThatFits", "terminal \"\\e[200~010591\\r\\e[201~\"", 0}),
     [](const ::testing::TestParamInfo<Paste_Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

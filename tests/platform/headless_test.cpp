@@ -90,7 +90,7 @@ TEST(Key_Script, ErrorsNameTheLine) {
         {"Enter\nF13", 2},  {"wait", 1},     {"wait\n500", 1},        {"wait -5", 1},  {"\n\n\"open", 3},
         {"\"bad \\q\"", 1}, {"\"\\x4\"", 1}, {"mouse 81 1", 1},       {"mouse 10", 1}, {"wheel sideways", 1},
         {"key 12345", 1},   {"Down*0", 1},   {"\"\xE2\x82\xAC\"", 1},  // the euro sign has no code page 437 byte
-        {"snapshot", 1},
+        {"snapshot", 1},    {"terminal", 1}, {"\nterminal Esc", 2},
     };
     for (const Case& c : cases) {
         try {
