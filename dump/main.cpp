@@ -22,9 +22,11 @@ constexpr const char* Help_Text =
 }  // namespace
 
 int main(int argc, char** argv) {
-    switch (pc::Find_Standard_Option(argc, argv)) {
+    const pc::Standard_Choice choice = pc::Find_Standard_Option(argc, argv);
+    switch (choice.option) {
         case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
         case pc::Standard_Option::Version: pc::Print_Version("koradump"); return 0;
+        case pc::Standard_Option::Unknown: return pc::Report_Unknown_Option("koradump", choice.argument);
         case pc::Standard_Option::None: break;
     }
     return pc::Run_Program(argc, argv, [] { dump::Dump_Main(STDOUT_FILENO); });
