@@ -59,6 +59,16 @@ bool Database::Open(const std::string& name, std::string& error) {
     int64_t index_size = 0;
     const int index_fd = Open_Regular(index_name_, index_size, error);
     if (index_fd < 0) return false;
+    // Record 0 and one record for each of at most 255 topics (what koramake
+    // compiles); anything larger is refused before it is read into memory.
+    constexpr int64_t Max_Topics = 255;
+    constexpr int64_t Largest_Index = int64_t{helpdb::Record_Size} * (Max_Topics + 1);
+    if (index_size > Largest_Index) {
+        ::close(index_fd);
+        error = index_name_ + ": damaged: " + std::to_string(index_size) + " bytes is more than the " +
+                std::to_string(Largest_Index) + " of an index of " + std::to_string(Max_Topics) + " topics";
+        return false;
+    }
     std::string bytes(static_cast<std::size_t>(index_size), '\0');
     const long got = Read_At(index_fd, bytes.data(), bytes.size(), 0);
     const int read_errno = errno;

@@ -12,6 +12,13 @@ namespace {
 
 using helpdb::Search_Logic;
 
+// What the viewer's query form holds: a line of applications or keywords is
+// two fields of 40 characters, of which the search takes 80 characters and
+// 15 words. A query beyond that is refused rather than cut, since a cut
+// widens the search.
+constexpr std::size_t Form_Line_Characters = 80;
+constexpr std::size_t Form_Line_Words = 15;
+
 bool All_Digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -39,7 +46,7 @@ public:
     Parsed_Command_Line Run() {
         while (at_ < args_.size() && result_.error.empty()) {
             const std::string& argument = args_[at_++];
-            if (options_done_ || argument.size() < 2 || argument[0] != '-') {
+            if (options_done_ || argument.empty() || argument[0] != '-') {
                 Positional(argument);
             } else if (argument == "--") {
                 options_done_ = true;
@@ -62,16 +69,35 @@ private:
 
     void Positional(const std::string& argument) {
         if (!have_name_) {
-            Options().database = argument;
+            Options().database = Database_Name(argument);
             have_name_ = true;
             return;
         }
-        for (std::string& word : Query_Words(argument)) Options().filter.query.Keyword_Words.push_back(std::move(word));
+        Add_Words(argument, "a keyword argument", Options().filter.query.Keyword_Words);
     }
 
     void Add_Applications(std::string_view argument) {
-        for (std::string& word : Query_Words(argument))
-            Options().filter.query.Application_Words.push_back(std::move(word));
+        Add_Words(argument, "-a", Options().filter.query.Application_Words);
+    }
+
+    void Add_Words(std::string_view argument, std::string_view what, std::vector<std::string>& words) {
+        const std::size_t length = Form_Characters(argument).size();
+        if (length > Form_Line_Characters)
+            return Fail(std::string(what) + " takes at most " + std::to_string(Form_Line_Characters) +
+                        " characters, as a line of the query form; this one has " + std::to_string(length));
+        for (std::string& word : Query_Words(argument)) words.push_back(std::move(word));
+    }
+
+    // NAME.NDX or NAME.HLP, as a shell completes a file name, stands for NAME.
+    static std::string Database_Name(const std::string& argument) {
+        if (argument.size() <= 4) return argument;
+        const std::string suffix = Form_Characters(argument.substr(argument.size() - 4));
+        return suffix == ".NDX" || suffix == ".HLP" ? argument.substr(0, argument.size() - 4) : argument;
+    }
+
+    void Unknown(std::string_view option, std::string_view argument) {
+        Fail("unknown option '" + std::string(option) + "'; a database named " + std::string(argument) +
+             " is written ./" + std::string(argument));
     }
 
     // An option's value: the text after '=' (or after the letter of a short
@@ -144,13 +170,14 @@ private:
         } else if (name == "--version") {
             flag(Options().version);
         } else {
-            Fail("unknown option '" + std::string(name) + "'");
+            Unknown(name, argument);
         }
         if (any_app) Options().filter.query.Application_Logic = Search_Logic::OR;
         if (any_keyword) Options().filter.query.Keyword_Logic = Search_Logic::OR;
     }
 
     void Short_Option(std::string_view argument) {
+        if (argument.size() < 2) return Unknown(argument, argument);  // '-' alone
         const char letter = argument[1];
         std::optional<std::string_view> attached;
         if (argument.size() > 2) attached = argument.substr(2);
@@ -160,8 +187,12 @@ private:
             Show(std::nullopt);
         } else if (letter == 'l' && !attached) {
             Options().list = true;
+        } else if (letter == 'h' && !attached) {
+            Options().help = true;
+        } else if (letter == 'V' && !attached) {
+            Options().version = true;
         } else {
-            Fail("unknown option '" + std::string(argument) + "'");
+            Unknown(argument, argument);
         }
     }
 
@@ -169,6 +200,10 @@ private:
         const Find_Options& options = Options();
         if (!result_.error.empty() || options.help || options.version) return;
         if (!have_name_) return Fail("no database NAME given");
+        const helpdb::Topic_Query& query = options.filter.query;
+        if (query.Application_Words.size() > Form_Line_Words || query.Keyword_Words.size() > Form_Line_Words)
+            return Fail("at most " + std::to_string(Form_Line_Words) +
+                        " applications and as many keywords, as a line of the query form takes");
         if (options.list &&
             (!options.filter.query.Application_Words.empty() || !options.filter.query.Keyword_Words.empty()))
             Fail("--list lists every topic and takes no applications or keywords");
@@ -195,7 +230,8 @@ const char* Help_Text() {
     return "Usage: korafind NAME [options] [KEYWORD...]\n"
            "Searches the help database NAME.NDX / NAME.HLP as the viewer's query form does\n"
            "and prints one line per topic found, in record order: the record number, the\n"
-           "title, the applications and the keywords, separated by tabs.\n"
+           "title, the applications and the keywords, separated by tabs. NAME.NDX or\n"
+           "NAME.HLP stands for NAME.\n"
            "\n"
            "A keyword matches a topic's keyword that begins with it; an application must\n"
            "equal one of the topic's applications. Words are searched in capitals. With no\n"
@@ -209,8 +245,8 @@ const char* Help_Text() {
            "  -s, --show [N]     the text of each topic found, or of record N\n"
            "      --json         the topics as a JSON array (with --show, with their texts)\n"
            "      --color WHEN   auto (on a terminal, without NO_COLOR), always or never\n"
-           "      --help         this text\n"
-           "      --version      the program's name and version\n"
+           "  -h, --help         this text\n"
+           "  -V, --version      the program's name and version\n"
            "\n"
            "Exit status: 0 when a topic was found, 1 when none was, 2 on an error (a usage\n"
            "error, a missing or damaged database, output that cannot be written).\n";

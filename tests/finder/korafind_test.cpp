@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Pipe,
                  2,
                  false,
-                 "korafind: unknown option '--bad' (korafind --help tells the usage)\n"}));
+                 "korafind: unknown option '--bad'; a database named --bad is written ./--bad (korafind --help tells the usage)\n"}));
 
 TEST(Run_Find, ShowsSeveralTextsUnderHeadings) {
     test_support::Temp_Dir dir;

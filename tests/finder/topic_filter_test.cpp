@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Filter_Case{"OR of the applications", {"--any-app", "-a", "DOS EDITOR", "PRINT"}, {1, 2}},
                     Filter_Case{"AND of two keywords", {"-a", "DOS", "PRINT", "DISK"}, {2}},
                     Filter_Case{"OR of the keywords", {"--any-keyword", "-a", "DOS", "PRINT", "DISK"}, {1, 2}},
+                    Filter_Case{"OR of two keywords in one argument", {"--any-keyword", "X P"}, {1, 2}},
                     Filter_Case{"no application: every application", {"--any-keyword", "PRINT", "FORMAT"}, {1, 2, 5}},
                     Filter_Case{"no keyword: every topic of the application", {"--app=DOS"}, {1, 2}},
                     Filter_Case{"neither: every topic", {}, {1, 2, 3, 4, 5, 6, 7, 8}},
@@ -109,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Option_Case{"record 0", {"DB", "--show=0"}, "--show takes a record number"},
                     Option_Case{"a value for a flag", {"DB", "--json=yes"}, "option --json takes no value"},
                     Option_Case{"--list with a query", {"DB", "--list", "KEYS"}, "--list lists every topic"},
+                    Option_Case{"a lone dash", {"DB", "-"}, "unknown option '-'"},
                     Option_Case{"--help alone needs no database", {"--help"}, ""},
+                    Option_Case{"-h and -V need none either", {"-h", "-V"}, ""},
                     Option_Case{"options before the name", {"-l", "--color", "never", "DB"}, ""}));
 
 TEST(Command_Line, ShowTakesOnlyANumberAndDoubleDashEndsTheOptions) {

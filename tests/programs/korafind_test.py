@@ -115,6 +115,11 @@ def make_fixtures(workdir):
     write_database(workdir, "NOHLP", [index_record(keys=("K",), title="One")], b"")
     os.remove(os.path.join(workdir, "NOHLP.HLP"))
     write_database(workdir, "FAR", [index_record(keys=("K",), title="Far", qty=10, start=3, end=12)], b"0123456")
+    # More records than koramake ever writes: one topic too many, and a
+    # sparse index of 315 GB that must be refused before it is read.
+    write_database(workdir, "MANY", [index_record(keys=("K",), title="T")] * 256, b"")
+    write_database(workdir, "BIG", [], b"")
+    os.truncate(os.path.join(workdir, "BIG.NDX"), 315 * 10**9)
 
 
 # database and arguments, locale, exit status, standard output, standard error.
@@ -134,6 +139,22 @@ FIXTURE_CASES = [
      "korafind: FAR.HLP: damaged: the text of record 1 (10 bytes from byte 3) lies outside the file's 7 bytes\n"),
     (["FAR", "-l"], UTF8, 0, "1\tFar\t\tK\n", ""),
     (["ODD", "--show", "3"], UTF8, 2, "", "korafind: ODD.NDX: no record 3 (it holds 2)\n"),
+    (["ODD.NDX", "ESCAPE"], UTF8, 0, "1\tClear←[2Jscreen\tTOOL\tESCAPE\n", ""),  # NAME.NDX for NAME
+    (["ODD.HLP", "-a", "tool", "utf8"], UTF8, 0, "2\tCafé\tTOOL\tUTF8\n", ""),
+    (["MANY"], UTF8, 2, "", "korafind: MANY.NDX: damaged: 80955 bytes is more than the 80640 of an index of 255 "
+     "topics\n"),
+    (["BIG"], UTF8, 2, "", "korafind: BIG.NDX: damaged: 315000000000 bytes is more than the 80640 of an index of "
+     "255 topics\n"),
+    # What a line of the query form holds: 80 characters and 15 words, never
+    # cut, since a cut widens the search.
+    (["ODD", "-a", " " * 256 + "NOSUCHAPP"], UTF8, 2, "",
+     "korafind: -a takes at most 80 characters, as a line of the query form; this one has 265 (korafind --help "
+     "tells the usage)\n"),
+    (["ODD", " " * 81], UTF8, 2, "", "korafind: a keyword argument takes at most 80 characters, as a line of the "
+     "query form; this one has 81 (korafind --help tells the usage)\n"),
+    (["ODD", "--any-keyword", "ESCAPE" + " X" * 14, "-a", "é" * 80], UTF8, 1, "", ""),
+    (["ODD", "--any-keyword", "ESCAPE" + " X" * 15], UTF8, 2, "", "korafind: at most 15 applications and as many "
+     "keywords, as a line of the query form takes (korafind --help tells the usage)\n"),
 ]
 
 
