@@ -14,8 +14,6 @@ struct Named_Key {
     uint16_t word;
 };
 
-constexpr uint16_t Word(uint8_t scan, uint8_t character = 0) { return static_cast<uint16_t>(scan << 8 | character); }
-
 // Scan code of the key that carries a letter.
 uint8_t Letter_Scan(char letter) {
     static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
@@ -46,38 +44,38 @@ void Add_Function_Keys(std::vector<Named_Key>& keys, const std::string& prefix, 
 
 std::vector<Named_Key> Build_Key_Names() {
     std::vector<Named_Key> keys = {
-        {"Enter", Word(0x1C, 0x0D)},
-        {"Esc", Word(0x01, 0x1B)},
-        {"Tab", Word(0x0F, 0x09)},
-        {"Shift-Tab", Word(0x0F)},
-        {"Backspace", Word(0x0E, 0x08)},
-        {"Space", Word(0x39, ' ')},
-        {"Home", Word(0x47)},
-        {"Up", Word(0x48)},
-        {"PgUp", Word(0x49)},
-        {"Left", Word(0x4B)},
-        {"Right", Word(0x4D)},
-        {"End", Word(0x4F)},
-        {"Down", Word(0x50)},
-        {"PgDn", Word(0x51)},
-        {"Ins", Word(0x52)},
-        {"Del", Word(0x53)},
-        {"Ctrl-Left", Word(0x73)},
-        {"Ctrl-Right", Word(0x74)},
-        {"Ctrl-End", Word(0x75)},
-        {"Ctrl-PgDn", Word(0x76)},
-        {"Ctrl-Home", Word(0x77)},
-        {"Ctrl-PgUp", Word(0x84)},
-        {"Ctrl-Up", Word(0x8D)},
-        {"Ctrl-Down", Word(0x91)},
-        {"Ctrl-Ins", Word(0x92)},
-        {"Ctrl-Del", Word(0x93)},
-        {"Ctrl-Enter", Word(0x1C, 0x0A)},
-        {"Ctrl-Backspace", Word(0x0E, 0x7F)},
-        {"Ctrl-2", Word(0x03)},
-        {"Grey-Minus", Word(0x4A, '-')},
-        {"Grey-Plus", Word(0x4E, '+')},
-        {"Grey-Star", Word(0x37, '*')},
+        {"Enter", Enter_Key.plain},
+        {"Esc", Escape_Key.plain},
+        {"Tab", Tab_Key.plain},
+        {"Shift-Tab", Tab_Key.shift},
+        {"Backspace", Backspace_Key.plain},
+        {"Space", Key_Word(Scan_Space, ' ')},
+        {"Home", Home_Key.plain},
+        {"Up", Up_Key.plain},
+        {"PgUp", Page_Up_Key.plain},
+        {"Left", Left_Key.plain},
+        {"Right", Right_Key.plain},
+        {"End", End_Key.plain},
+        {"Down", Down_Key.plain},
+        {"PgDn", Page_Down_Key.plain},
+        {"Ins", Insert_Key.plain},
+        {"Del", Delete_Key.plain},
+        {"Ctrl-Left", Left_Key.ctrl},
+        {"Ctrl-Right", Right_Key.ctrl},
+        {"Ctrl-End", End_Key.ctrl},
+        {"Ctrl-PgDn", Page_Down_Key.ctrl},
+        {"Ctrl-Home", Home_Key.ctrl},
+        {"Ctrl-PgUp", Page_Up_Key.ctrl},
+        {"Ctrl-Up", Up_Key.ctrl},
+        {"Ctrl-Down", Down_Key.ctrl},
+        {"Ctrl-Ins", Insert_Key.ctrl},
+        {"Ctrl-Del", Delete_Key.ctrl},
+        {"Ctrl-Enter", Enter_Key.ctrl},
+        {"Ctrl-Backspace", Backspace_Key.ctrl},
+        {"Ctrl-2", Key_Word(Scan_Ctrl_2)},
+        {"Grey-Minus", Grey_Minus_Key},
+        {"Grey-Plus", Grey_Plus_Key},
+        {"Grey-Star", Grey_Star_Key},
     };
     Add_Function_Keys(keys, "", &Modded_Key::plain);
     Add_Function_Keys(keys, "Shift-", &Modded_Key::shift);
@@ -85,11 +83,11 @@ std::vector<Named_Key> Build_Key_Names() {
     Add_Function_Keys(keys, "Alt-", &Modded_Key::alt);
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const std::string upper(1, static_cast<char>(letter - 'a' + 'A'));
-        keys.push_back({"Ctrl-" + upper, Word(Letter_Scan(letter), static_cast<uint8_t>(letter - 'a' + 1))});
-        keys.push_back({"Alt-" + upper, Word(Letter_Scan(letter))});
+        keys.push_back({"Ctrl-" + upper, Key_Word(Letter_Scan(letter), static_cast<uint8_t>(letter - 'a' + 1))});
+        keys.push_back({"Alt-" + upper, Key_Word(Letter_Scan(letter))});
     }
     for (int digit = 1; digit <= 10; ++digit) {
-        keys.push_back({"Alt-" + std::to_string(digit % 10), Word(static_cast<uint8_t>(0x77 + digit))});
+        keys.push_back({"Alt-" + std::to_string(digit % 10), Key_Word(static_cast<uint8_t>(Scan_Alt_1 + digit - 1))});
     }
     return keys;
 }
@@ -111,34 +109,35 @@ bool Same_Name(std::string_view a, std::string_view b) {
 }  // namespace
 
 Modded_Key Function_Key(int n) {
-    if (n == 11) return {0x8500, 0x8700, 0x8900, 0x8B00};
-    if (n == 12) return {0x8600, 0x8800, 0x8A00, 0x8C00};
+    if (n == 11) return {Key_Word(Scan_F11), Key_Word(Scan_Shift_F11), Key_Word(Scan_Ctrl_F11), Key_Word(Scan_Alt_F11)};
+    if (n == 12) return {Key_Word(Scan_F12), Key_Word(Scan_Shift_F12), Key_Word(Scan_Ctrl_F12), Key_Word(Scan_Alt_F12)};
     if (n < 1 || n > 12) return {0, 0, 0, 0};
-    const uint8_t k = static_cast<uint8_t>(n - 1);
-    return {Word(0x3B + k), Word(0x54 + k), Word(0x5E + k), Word(0x68 + k)};
+    const int k = n - 1;
+    const auto word = [k](Scan_Code first) { return Key_Word(static_cast<uint8_t>(first + k)); };
+    return {word(Scan_F1), word(Scan_Shift_F1), word(Scan_Ctrl_F1), word(Scan_Alt_F1)};
 }
 
 uint16_t Key_Word_For_Char(uint8_t character) {
     switch (character) {
-        case 0: return Word(0x03);
-        case 0x08: return Word(0x0E, 0x08);
-        case 0x09: return Word(0x0F, 0x09);
-        case 0x0A: return Word(0x24, 0x0A);
-        case 0x0D: return Word(0x1C, 0x0D);
-        case 0x1B: return Word(0x01, 0x1B);
-        case 0x1C: return Word(0x2B, 0x1C);
-        case 0x1D: return Word(0x1B, 0x1D);
-        case 0x1E: return Word(0x07, 0x1E);
-        case 0x1F: return Word(0x0C, 0x1F);
-        case 0x7F: return Word(0x0E, 0x7F);
+        case 0: return Key_Word(Scan_Ctrl_2);
+        case 0x08: return Backspace_Key.plain;
+        case 0x09: return Tab_Key.plain;
+        case 0x0A: return Key_Word(0x24, 0x0A);  // Ctrl-J
+        case 0x0D: return Enter_Key.plain;
+        case 0x1B: return Escape_Key.plain;
+        case 0x1C: return Key_Word(0x2B, 0x1C);
+        case 0x1D: return Key_Word(0x1B, 0x1D);
+        case 0x1E: return Key_Word(0x07, 0x1E);
+        case 0x1F: return Key_Word(0x0C, 0x1F);
+        case 0x7F: return Key_Word(0x0E, 0x7F);
         default: break;
     }
-    if (character <= 26) return Word(Letter_Scan(static_cast<char>('a' + character - 1)), character);
-    if (character >= 0x80) return Word(0, character);
+    if (character <= 26) return Key_Word(Letter_Scan(static_cast<char>('a' + character - 1)), character);
+    if (character >= 0x80) return Key_Word(0, character);
     const char ch = static_cast<char>(character);
     const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
     const uint8_t scan = (lower >= 'a' && lower <= 'z') ? Letter_Scan(lower) : Symbol_Scan(ch);
-    return Word(scan, character);
+    return Key_Word(scan, character);
 }
 
 std::optional<uint16_t> Key_Word_By_Name(std::string_view name) {

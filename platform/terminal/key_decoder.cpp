@@ -18,28 +18,29 @@ namespace {
 // ---- Key words --------------------------------------------------------------
 
 // The key word of a key alone and with Shift, Ctrl or Alt held.
+using pc::Backspace_Key;
+using pc::Centre_Key;
+using pc::Delete_Key;
+using pc::Down_Key;
+using pc::End_Key;
+using pc::Enter_Key;
+using pc::Escape_Key;
 using pc::Function_Key;
+using pc::Home_Key;
+using pc::Insert_Key;
+using pc::Key_Word;
+using pc::Left_Key;
 using pc::Modded_Key;
-
-constexpr Modded_Key Up_Key{0x4800, 0x4800, 0x8D00, 0x9800};
-constexpr Modded_Key Down_Key{0x5000, 0x5000, 0x9100, 0xA000};
-constexpr Modded_Key Left_Key{0x4B00, 0x4B00, 0x7300, 0x9B00};
-constexpr Modded_Key Right_Key{0x4D00, 0x4D00, 0x7400, 0x9D00};
-constexpr Modded_Key Home_Key{0x4700, 0x4700, 0x7700, 0x9700};
-constexpr Modded_Key End_Key{0x4F00, 0x4F00, 0x7500, 0x9F00};
-constexpr Modded_Key Page_Up_Key{0x4900, 0x4900, 0x8400, 0x9900};
-constexpr Modded_Key Page_Down_Key{0x5100, 0x5100, 0x7600, 0xA100};
-constexpr Modded_Key Insert_Key{0x5200, 0x5200, 0x9200, 0xA200};
-constexpr Modded_Key Delete_Key{0x5300, 0x5300, 0x9300, 0xA300};
-constexpr Modded_Key Centre_Key{0x4C00, 0x4C00, 0x8F00, 0x4C00};
-constexpr Modded_Key Tab_Key{0x0F09, 0x0F00, 0x9400, 0xA500};
-constexpr Modded_Key Enter_Key{0x1C0D, 0x1C0D, 0x1C0A, 0x1C00};
-constexpr Modded_Key Backspace_Key{0x0E08, 0x0E08, 0x0E7F, 0x0E00};
-constexpr Modded_Key Escape_Key{0x011B, 0x011B, 0x011B, 0x0100};
+using pc::Page_Down_Key;
+using pc::Page_Up_Key;
+using pc::Right_Key;
+using pc::Tab_Key;
+using pc::Up_Key;
 constexpr Modded_Key None_Key{0, 0, 0, 0};
 
-constexpr uint16_t Grey_Minus = 0x4A2D;
-constexpr uint16_t Grey_Plus = 0x4E2B;
+using pc::Grey_Minus_Key;
+using pc::Grey_Plus_Key;
+using pc::Grey_Star_Key;
 
 // Modifier bits as xterm encodes them in its parameter (parameter - 1).
 constexpr int Mod_Shift = 1, Mod_Alt = 2, Mod_Ctrl = 4;
@@ -60,11 +61,11 @@ uint16_t Ascii_Word(uint8_t ch) { return ch == 127 ? Backspace_Key.plain : pc::K
 
 // Alt with a character key: the scan code alone (the top row has its own).
 uint16_t Alt_Word(uint8_t ch) {
-    if (ch >= '1' && ch <= '9') return static_cast<uint16_t>((0x78 + ch - '1') << 8);
-    if (ch == '0') return 0x8100;
-    if (ch == '-' || ch == '_') return 0x8200;
-    if (ch == '=' || ch == '+') return 0x8300;
-    if (ch == ' ') return 0x3920;
+    if (ch >= '1' && ch <= '9') return Key_Word(static_cast<uint8_t>(pc::Scan_Alt_1 + ch - '1'));
+    if (ch == '0') return Key_Word(pc::Scan_Alt_0);
+    if (ch == '-' || ch == '_') return Key_Word(pc::Scan_Alt_Minus);
+    if (ch == '=' || ch == '+') return Key_Word(pc::Scan_Alt_Equals);
+    if (ch == ' ') return Key_Word(pc::Scan_Space, ' ');
     if (ch == 13) return Enter_Key.alt;
     if (ch == 8 || ch == 127) return Backspace_Key.alt;
     if (ch == 9) return Tab_Key.shift;  // the Linux console's Shift-Tab is ESC Tab
@@ -81,8 +82,8 @@ uint16_t Modified_Character(int code, int mods) {
         case 27: return With_Modifiers(Escape_Key, mods);
         case 8:
         case 127: return With_Modifiers(Backspace_Key, mods);
-        case 57412: return Grey_Minus;  // keypad keys of the kitty protocol
-        case 57413: return Grey_Plus;
+        case 57412: return Grey_Minus_Key;  // keypad keys of the kitty protocol
+        case 57413: return Grey_Plus_Key;
         default: break;
     }
     if (code < 32 || code > 126) return 0;
@@ -178,9 +179,10 @@ uint16_t Keypad_Word(char final) {
         char final;
         uint16_t word;
     } keys[] = {
-        {'m', Grey_Minus}, {'k', Grey_Plus}, {'j', 0x372A}, {'o', 0x352F}, {'M', 0x1C0D}, {'n', 0x532E},
-        {'l', 0x332C},     {'X', 0x0D3D},    {'p', 0x5230}, {'q', 0x4F31}, {'r', 0x5032}, {'s', 0x5133},
-        {'t', 0x4B34},     {'u', 0x4C35},    {'v', 0x4D36}, {'w', 0x4737}, {'x', 0x4838}, {'y', 0x4939},
+        {'m', Grey_Minus_Key}, {'k', Grey_Plus_Key}, {'j', Grey_Star_Key}, {'o', 0x352F}, {'M', Enter_Key.plain},
+        {'n', 0x532E},         {'l', 0x332C},        {'X', 0x0D3D},        {'p', 0x5230}, {'q', 0x4F31},
+        {'r', 0x5032},         {'s', 0x5133},        {'t', 0x4B34},        {'u', 0x4C35}, {'v', 0x4D36},
+        {'w', 0x4737},         {'x', 0x4838},        {'y', 0x4939},
     };
     for (const auto& key : keys) {
         if (key.final == final) return key.word;
@@ -376,12 +378,12 @@ Key_Decoder::Step Key_Decoder::Decode_Ss3(std::string_view s, std::size_t& used)
     used = i + 1;
     if (vt100_keypad_ && mods == 0 && final >= 'P' && final <= 'S') {
         // Num Lock (P) is no key of its own on the PC.
-        static constexpr uint16_t top_row[] = {0, 0x352F, 0x372A, Grey_Minus};
+        static constexpr uint16_t top_row[] = {0, 0x352F, Grey_Star_Key, Grey_Minus_Key};
         if (top_row[final - 'P'] != 0) Key(top_row[final - 'P']);
         return Step::Used;
     }
     if (vt100_keypad_ && final == 'l') {  // the VT100's keypad comma is the PC's grey plus
-        Key(Grey_Plus);
+        Key(Grey_Plus_Key);
         return Step::Used;
     }
     const uint16_t keypad = Keypad_Word(final);

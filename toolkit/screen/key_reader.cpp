@@ -1,5 +1,6 @@
 #include "toolkit/screen/key_reader.h"
 
+#include "platform/key_words.h"
 #include "platform/keyboard.h"
 
 namespace toolkit::screen {
@@ -7,32 +8,32 @@ namespace toolkit::screen {
 namespace {
 
 constexpr uint8_t Ctrl_Q = 17;
-constexpr uint8_t Grey_Minus_Scan = 0x4A;
-constexpr uint8_t Grey_Plus_Scan = 0x4E;
-constexpr uint8_t Ctrl_2_Scan = 3;
+constexpr uint8_t Grey_Minus_Scan = pc::Scan_Grey_Minus;
+constexpr uint8_t Grey_Plus_Scan = pc::Scan_Grey_Plus;
+constexpr uint8_t Ctrl_2_Scan = pc::Scan_Ctrl_2;
 
 constexpr std::array<uint8_t, Max_Scan_Code + 1> Make_Scan_Key_Map() {
     std::array<uint8_t, Max_Scan_Code + 1> map{};
-    map[0] = Code_Grey_Minus;      // grey keypad minus: scan code 4Ah − 4Ah
-    map[4] = Code_Grey_Plus;       // grey keypad plus: scan code 4Eh − 4Ah
-    map[0x32] = Code_Auto_Pop_Up;  // Alt-M
+    map[0] = Code_Grey_Minus;                                // grey keypad minus: scan code 4Ah − 4Ah
+    map[Grey_Plus_Scan - Grey_Minus_Scan] = Code_Grey_Plus;  // grey keypad plus
+    map[pc::Scan_M] = Code_Auto_Pop_Up;                      // Alt-M
     const uint8_t function_keys[10] = {Code_Help,         Code_Bottom_Line, Code_Insert_Toggle, Code_Delete_Word,
                                        Code_Clear_To_End, Code_Clear,       Code_Restore,       Code_Print,
                                        Code_Case,         Code_Abort};
-    for (int i = 0; i < 10; ++i) map[0x3B + i] = function_keys[i];
-    map[0x47] = Code_Home;
-    map[0x48] = Code_Up;
-    map[0x49] = Code_Page_Up;
-    map[0x4B] = Code_Left;
-    map[0x4D] = Code_Right;
-    map[0x4F] = Code_End;
-    map[0x50] = Code_Down;
-    map[0x51] = Code_Page_Down;
-    map[0x52] = Code_Insert_Blank;
-    map[0x53] = Code_Delete_Char;
-    map[0x5E] = Code_Literal_Next;  // Ctrl-F1
-    map[0x73] = Code_Word_Left;     // Ctrl-Left
-    map[0x74] = Code_Word_Right;    // Ctrl-Right
+    for (int i = 0; i < 10; ++i) map[pc::Scan_F1 + i] = function_keys[i];
+    map[pc::Scan_Home] = Code_Home;
+    map[pc::Scan_Up] = Code_Up;
+    map[pc::Scan_Page_Up] = Code_Page_Up;
+    map[pc::Scan_Left] = Code_Left;
+    map[pc::Scan_Right] = Code_Right;
+    map[pc::Scan_End] = Code_End;
+    map[pc::Scan_Down] = Code_Down;
+    map[pc::Scan_Page_Down] = Code_Page_Down;
+    map[pc::Scan_Insert] = Code_Insert_Blank;
+    map[pc::Scan_Delete] = Code_Delete_Char;
+    map[pc::Scan_Ctrl_F1] = Code_Literal_Next;
+    map[pc::Scan_Ctrl_Left] = Code_Word_Left;
+    map[pc::Scan_Ctrl_Right] = Code_Word_Right;
     map[0xAE] = Code_Move_AE;
     map[0xAF] = Code_Move_Up;
     map[0xB2] = Code_Move_Left;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/key_words.h"
 #include "toolkit/windows/windows_layer.h"
 
 namespace toolkit::windows {
@@ -16,14 +17,14 @@ constexpr uint8_t Key_Mouse_Left = 130;
 constexpr uint8_t Key_Mouse_Right = 131;
 constexpr uint8_t Key_Mouse_Right_Button = 132;
 constexpr uint8_t Key_Mouse_Left_Button = 133;
-constexpr uint8_t Key_Home = 199;
-constexpr uint8_t Key_Up = 200;
-constexpr uint8_t Key_PgUp = 201;
-constexpr uint8_t Key_Left = 203;
-constexpr uint8_t Key_Right = 205;
-constexpr uint8_t Key_End = 207;
-constexpr uint8_t Key_Down = 208;
-constexpr uint8_t Key_PgDn = 209;
+constexpr uint8_t Key_Home = pc::Scan_Home + 128;
+constexpr uint8_t Key_Up = pc::Scan_Up + 128;
+constexpr uint8_t Key_PgUp = pc::Scan_Page_Up + 128;
+constexpr uint8_t Key_Left = pc::Scan_Left + 128;
+constexpr uint8_t Key_Right = pc::Scan_Right + 128;
+constexpr uint8_t Key_End = pc::Scan_End + 128;
+constexpr uint8_t Key_Down = pc::Scan_Down + 128;
+constexpr uint8_t Key_PgDn = pc::Scan_Page_Down + 128;
 
 struct Input_Keys_State {
     bool Mouse_Present = false;
