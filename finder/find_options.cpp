@@ -100,6 +100,12 @@ private:
              " is written ./" + std::string(argument));
     }
 
+    void Add_Text(std::string_view argument) {
+        std::string word = Text_Word(argument);
+        if (Blank_Word(word)) return Fail("-t takes a word or phrase to find, not '" + std::string(argument) + "'");
+        Options().text.words.push_back(std::move(word));
+    }
+
     // An option's value: the text after '=' (or after the letter of a short
     // option), else the next argument.
     std::optional<std::string> Value(std::string_view option, std::optional<std::string_view> attached) {
@@ -157,6 +163,14 @@ private:
             flag(any_app);
         } else if (name == "--any-keyword") {
             flag(any_keyword);
+        } else if (name == "--text") {
+            if (const std::optional<std::string> value = Value(name, attached)) Add_Text(*value);
+        } else if (name == "--any-text") {
+            flag(Options().text.any);
+        } else if (name == "--case") {
+            flag(Options().text.match_case);
+        } else if (name == "--html") {
+            flag(Options().html);
         } else if (name == "--list") {
             flag(Options().list);
         } else if (name == "--show") {
@@ -183,6 +197,8 @@ private:
         if (argument.size() > 2) attached = argument.substr(2);
         if (letter == 'a') {
             if (const std::optional<std::string> value = Value("-a", attached)) Add_Applications(*value);
+        } else if (letter == 't') {
+            if (const std::optional<std::string> value = Value("-t", attached)) Add_Text(*value);
         } else if (letter == 's' && !attached) {
             Show(std::nullopt);
         } else if (letter == 'l' && !attached) {
@@ -207,6 +223,8 @@ private:
         if (options.list &&
             (!options.filter.query.Application_Words.empty() || !options.filter.query.Keyword_Words.empty()))
             Fail("--list lists every topic and takes no applications or keywords");
+        if (options.list && !options.text.words.empty()) Fail("--list lists every topic and takes no -t");
+        if (options.html && (options.show || options.json)) Fail("--html writes a page and takes no --show or --json");
     }
 
     const std::vector<std::string>& args_;
@@ -241,9 +259,14 @@ const char* Help_Text() {
            "  -a, --app APP      an application (repeatable; several in one argument too)\n"
            "      --any-app      one of the applications is enough (OR); default: all (AND)\n"
            "      --any-keyword  one of the keywords is enough (OR); default: all (AND)\n"
+           "  -t, --text WORD    a word or phrase the title or text holds, in either case\n"
+           "                     (repeatable; a blank matches any blanks and line ends)\n"
+           "      --any-text     one of the -t words is enough (OR); default: all (AND)\n"
+           "      --case         -t matches the case of letters\n"
            "  -l, --list         every topic of the database\n"
            "  -s, --show [N]     the text of each topic found, or of record N\n"
            "      --json         the topics as a JSON array (with --show, with their texts)\n"
+           "      --html         one HTML page of the topics found, with their texts\n"
            "      --color WHEN   auto (on a terminal, without NO_COLOR), always or never\n"
            "  -h, --help         this text\n"
            "  -V, --version      the program's name and version\n"

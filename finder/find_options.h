@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "finder/text_search.h"
 #include "finder/topic_filter.h"
 
 namespace finder {
@@ -15,9 +16,11 @@ enum class Colour_Mode { Auto, Always, Never };
 struct Find_Options {
     std::string database;  // NAME of NAME.NDX and NAME.HLP, as typed
     Topic_Filter filter;   // the query, and the one record of --show N
+    Text_Query text;       // words to find in the titles and texts
     bool list = false;     // every topic, whatever the query
     bool show = false;     // the texts instead of one line per hit
     bool json = false;
+    bool html = false;  // one HTML page of the topics found
     Colour_Mode colour = Colour_Mode::Auto;
     bool help = false;
     bool version = false;

@@ -122,6 +122,40 @@ std::string Shown_Text(std::string_view bytes, bool utf8) {
     return out;
 }
 
+std::string Marked_Text(std::string_view bytes, bool utf8, std::span<const Text_Range> ranges,
+                        const Text_Marking& marking) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    std::size_t next = 0;  // the first range that does not end at or before the byte shown
+    bool open = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        while (next < ranges.size() && ranges[next].end <= i) ++next;
+        const bool inside = next < ranges.size() && ranges[next].begin <= i;
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        const bool line_end = b == '\n' || (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n');
+        if (open && (line_end || !inside)) {
+            out += marking.close;
+            open = false;
+        }
+        if (line_end) {
+            if (b == '\n') out += '\n';
+            continue;
+        }
+        if (inside && !open) {
+            out += marking.open;
+            open = true;
+        }
+        if (marking.html && (b == '&' || b == '<' || b == '>' || b == '"')) {
+            out += b == '&' ? "&amp;" : b == '<' ? "&lt;" : b == '>' ? "&gt;" : "&quot;";
+        } else {
+            Append_Byte(out, b, utf8);
+        }
+    }
+    if (open) out += marking.close;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    return out;
+}
+
 std::string Hit_Line(long number, const helpdb::HelpNDX& record, const Output_Style& style) {
     std::string title;
     Append_Shown(title, record.Title, style.utf8);

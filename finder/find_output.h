@@ -6,10 +6,12 @@
 // and as ^X in ASCII; only a text's line ends stay line ends.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/help_index.h"
+#include "finder/text_search.h"
 
 namespace finder {
 
@@ -24,6 +26,20 @@ void Append_Shown(std::string& out, std::string_view bytes, bool utf8);
 // A topic's text as shown: CR LF and LF end lines, a lone CR is shown like
 // any other control byte; a text that does not end with a line end gets one.
 std::string Shown_Text(std::string_view bytes, bool utf8);
+
+// How Marked_Text marks a range: what opens and what closes it, and whether
+// the shown characters are escaped for HTML (& < > ").
+struct Text_Marking {
+    std::string_view open;
+    std::string_view close;
+    bool html = false;
+};
+
+// The text as Shown_Text shows it, each range (in order, not overlapping)
+// between the marking's open and close; a mark is closed before a line end
+// and opened again after it, so that every line stands alone.
+std::string Marked_Text(std::string_view bytes, bool utf8, std::span<const Text_Range> ranges,
+                        const Text_Marking& marking);
 
 // "NUMBER<tab>TITLE<tab>APPLICATIONS<tab>KEYWORDS" and a line end; the
 // applications and keywords are the filled entries, separated by blanks.

@@ -5,11 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "finder/database_files.h"
 #include "finder/find_output.h"
+#include "finder/html_page.h"
+#include "finder/text_search.h"
 #include "platform/escaped_text.h"
+#include "platform/stream_console.h"
 
 namespace finder {
 
@@ -59,24 +63,39 @@ private:
     bool failed_ = false;
 };
 
+// The words of -t in a shown text: light red, as grep marks its matches.
+constexpr uint8_t Match_Attr = 0x0C;
+constexpr uint8_t Plain_Attr = 0x07;
+
 struct Printing {
     const Database& database;
     const std::vector<long>& hits;
     const Find_Options& options;
+    const Text_Search& text_search;
     Output_Style style;
     Output& out;
     int err_fd;
     bool text_fault = false;
+    std::unordered_map<long, std::string> texts;  // read once, by the search or the output
 
-    // The hit's text; a damaged one is reported and its part in the text
-    // file is shown.
-    std::string Text(long number) {
-        std::string text, error;
-        if (!database.Read_Text(number, text, error)) {
+    // The hit's text; a damaged one is reported (once) and its part in the
+    // text file is shown.
+    const std::string& Text(long number) {
+        const auto [at, added] = texts.try_emplace(number);
+        std::string error;
+        if (added && !database.Read_Text(number, at->second, error)) {
             Output::Report(err_fd, error);
             text_fault = true;
         }
-        return text;
+        return at->second;
+    }
+
+    // The text as shown, with the words of -t marked when colours are on.
+    std::string Shown(long number) {
+        const std::string& text = Text(number);
+        if (!style.colour || text_search.Empty()) return Shown_Text(text, style.utf8);
+        const std::string open = pc::Sgr_For_Attribute(Match_Attr), close = pc::Sgr_For_Attribute(Plain_Attr);
+        return Marked_Text(text, style.utf8, text_search.Marks(text), {open, close});
     }
 
     void Lines() {
@@ -88,8 +107,19 @@ struct Printing {
         for (std::size_t i = 0; i < hits.size(); ++i) {
             const long number = hits[i];
             if (headings) out.Add((i > 0 ? "\n" : "") + Text_Heading(number, database.Records()[number - 1], style));
-            out.Add(Shown_Text(Text(number), style.utf8));
+            out.Add(Shown(number));
+            texts.erase(number);
         }
+    }
+
+    void Html() {
+        out.Add(Html_Start(options.database, {database.Records(), hits}));
+        for (long number : hits) {
+            const std::string& text = Text(number);
+            out.Add(Html_Topic(number, database.Records()[number - 1], text, text_search.Marks(text)));
+            texts.erase(number);
+        }
+        out.Add(Html_End());
     }
 
     void Json() {
@@ -141,14 +171,23 @@ int Run_Find(const Parsed_Command_Line& command, int out_fd, int err_fd, const E
         return Status_Error;
     }
     std::vector<long> hits;
+    const Text_Search text_search(options.text);
+    const Output_Style style{environment.utf8, !options.json && Colour_Wanted(options.colour, environment)};
+    Printing printing{database, hits, options, text_search, style, out, err_fd};
     for (std::size_t i = 0; i < records.size(); ++i) {
         const long number = static_cast<long>(i) + 1;
-        if (Passes(options.filter, number, records[i])) hits.push_back(number);
+        if (!Passes(options.filter, number, records[i])) continue;
+        if (!text_search.Empty() &&
+            !text_search.Passes(records[i].Title, [&] { return std::string_view(printing.Text(number)); })) {
+            printing.texts.erase(number);
+            continue;
+        }
+        hits.push_back(number);
     }
 
-    const Output_Style style{environment.utf8, !options.json && Colour_Wanted(options.colour, environment)};
-    Printing printing{database, hits, options, style, out, err_fd};
-    if (options.json) {
+    if (options.html) {
+        printing.Html();
+    } else if (options.json) {
         printing.Json();
     } else if (options.show) {
         printing.Texts();

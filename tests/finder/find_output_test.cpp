@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Shown_Text_Case{"a lone CR and a tab are shown", "a\rb\tc\r\n", "a♪b○c\n", "a^Mb^Ic\n"},
                     Shown_Text_Case{"CR before CR LF", "a\r\r\n", "a♪\n", "a^M\n"},
                     Shown_Text_Case{"an empty text stays empty", "", "", ""}));
+
+TEST(Marked_Text, ClosesAMarkAtALineEndAndOpensItAgain) {
+    const std::vector<finder::Text_Range> ranges{{2, 10}, {13, 14}};
+    // "lone\r\nLF" is marked, then the "<".
+    EXPECT_EQ(finder::Marked_Text("a lone\r\nLF b <c", true, ranges, {"[", "]"}), "a [lone]\n[LF] b [<]c\n");
+    EXPECT_EQ(finder::Marked_Text("a lone\r\nLF b <c", true, ranges, {"<m>", "</m>", true}),
+              "a <m>lone</m>\n<m>LF</m> b <m>&lt;</m>c\n");
+    EXPECT_EQ(finder::Marked_Text("\x1b&\"\x82", false, {}, {"[", "]", true}), "^[&amp;&quot;e\n");
+    EXPECT_EQ(finder::Marked_Text("one\r\ntwo", true, {}, {}), finder::Shown_Text("one\r\ntwo", true));
+}
 
 helpdb::HelpNDX Sample_Record() {
     helpdb::HelpNDX record;

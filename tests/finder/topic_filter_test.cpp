@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Option_Case{"a value for a flag", {"DB", "--json=yes"}, "option --json takes no value"},
                     Option_Case{"--list with a query", {"DB", "--list", "KEYS"}, "--list lists every topic"},
                     Option_Case{"a lone dash", {"DB", "-"}, "unknown option '-'"},
+                    Option_Case{"-t of blanks", {"DB", "-t", "  "}, "-t takes a word or phrase"},
+                    Option_Case{"-t at the end", {"DB", "-t"}, "option -t needs a value"},
+                    Option_Case{"--list with -t", {"DB", "--list", "-t", "x"}, "--list lists every topic"},
+                    Option_Case{"--html with --json", {"DB", "--html", "--json"}, "--html writes a page"},
+                    Option_Case{"--html with --show", {"DB", "--show", "--html"}, "--html writes a page"},
                     Option_Case{"--help alone needs no database", {"--help"}, ""},
                     Option_Case{"-h and -V need none either", {"-h", "-V"}, ""},
                     Option_Case{"options before the name", {"-l", "--color", "never", "DB"}, ""}));
@@ -130,6 +135,16 @@ TEST(Command_Line, ShowTakesOnlyANumberAndDoubleDashEndsTheOptions) {
     EXPECT_FALSE(dashed.json);
     EXPECT_EQ(dashed.filter.query.Keyword_Words, (Words{"--JSON", "-A"}));
     EXPECT_TRUE(dashed.filter.query.Application_Words.empty());
+}
+
+TEST(Command_Line, TextWordsStayAsTypedAndApartFromTheKeywords) {
+    const finder::Find_Options options =
+        finder::Parse_Command_Line({"DB", "-t", "lone lf", "--text=caf\xc3\xa9", "-tX", "key", "--any-text", "--case"})
+            .options;
+    EXPECT_EQ(options.text.words, (Words{"lone lf", "caf\x82", "X"}));
+    EXPECT_TRUE(options.text.any);
+    EXPECT_TRUE(options.text.match_case);
+    EXPECT_EQ(options.filter.query.Keyword_Words, Words{"KEY"});
 }
 
 }  // namespace
