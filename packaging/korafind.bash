@@ -1,7 +1,7 @@
 # bash completion for korafind: its options, the databases of a folder
 # (NAME.NDX offered as NAME), and the applications (after -a) and keywords
 # of the database already named on the line, in capitals as they are
-# searched.
+# searched; nothing after -t, which takes any words.
 
 # The database named on the line: the first word that is no option or
 # option value.
@@ -10,7 +10,7 @@ _korafind_database() {
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            -a | --app | --color | --colour) ((i++)) ;;
+            -a | --app | -t | --text | --color | --colour) ((i++)) ;;
             -*) ;;
             *)
                 printf '%s\n' "$word"
@@ -28,10 +28,11 @@ _korafind() {
             mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$cur")
             return
             ;;
+        -t | --text) return ;; # any words
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-a --app --any-app --any-keyword -l --list -s --show
-            --json --color --help --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '-a --app --any-app --any-keyword -t --text --any-text --case
+            -l --list -s --show --json --html --color --help --version' -- "$cur")
         return
     fi
     local database

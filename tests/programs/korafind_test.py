@@ -99,6 +99,54 @@ def test_sample_output_forms(workdir):
     check(none.returncode == 1 and json.loads(none.stdout) == [], f"JSON of no hit: {none.stdout!r}")
 
 
+# Searches inside the texts: arguments, exit status, the record numbers listed.
+TEXT_SEARCHES = [
+    (["-t", "staircase"], 0, [8]),                               # only in a text
+    (["-t", "beginning"], 0, [11]),                              # only in a title
+    (["-t", "framed window"], 0, [9]),                           # "framed" CR LF "window"
+    (["-t", "standard error"], 0, [3, 7, 8]),                    # across a CR LF and on one line
+    (["-t", "STAIRCASE"], 0, [8]),                               # either case
+    (["--case", "-t", "STAIRCASE"], 1, []),
+    (["--case", "-t", "Set NO_COLOR"], 0, [13]),                 # "Set" CR LF "NO_COLOR"
+    (["--case", "-t", "set no_color"], 1, []),
+    (["-t", "staircase", "-t", "warns"], 0, [8]),                # AND
+    (["-t", "staircase", "-t", "beginning"], 1, []),
+    (["--any-text", "-t", "staircase", "-t", "beginning"], 0, [8, 11]),
+    (["-a", "KORALOOK", "-t", "standard error"], 0, [7]),        # with an application
+    (["-a", "KORADUMP", "-t", "staircase"], 1, []),
+    (["-t", "limits", "SWITCH"], 0, [14]),                       # with a keyword
+    (["-t", "xyzzy"], 1, []),
+]
+
+
+def test_text_searches(workdir):
+    for args, status, expected in TEXT_SEARCHES:
+        run = korafind(workdir, ["SAMPLE"] + args)
+        check(run.returncode == status and run.stderr == b"", f"{args}: exit {run.returncode}, {run.stderr!r}")
+        check(numbers(run.stdout) == expected, f"{args}: records {numbers(run.stdout)}, expected {expected}")
+
+
+def test_text_fixture(workdir):
+    """Code page 437 letters typed in UTF-8, a text that a Ctrl-Z ends, and the
+    marks of a phrase across a CR LF, in colour and in JSON."""
+    text = b"one lone\r\nLF here, CAF\x90\r\n" + b"seen\x1ahidden"
+    write_database(workdir, "TXT", [
+        index_record(apps=("TOOL",), keys=("K",), title="Title Word", qty=len(text), start=1, end=len(text)),
+    ], text)
+    cases = [(["-t", "café"], 0), (["-t", "café", "--case"], 1), (["-t", "CAFÉ", "--case"], 0),
+             (["-t", "hidden"], 1), (["-t", "seen"], 0), (["-t", "title word"], 0), (["-t", "word one"], 1)]
+    for args, status in cases:
+        run = korafind(workdir, ["TXT"] + args)
+        check(run.returncode == status, f"TXT {args}: exit {run.returncode}, expected {status}")
+    marked = korafind(workdir, ["TXT", "-s", "--color=always", "-t", "lone lf", "-t", "caf"]).stdout.decode()
+    check(marked == "one \x1b[0;91mlone\x1b[0m\n\x1b[0;91mLF\x1b[0m here, \x1b[0;91mCAF\x1b[0mÉ\nseen\n",
+          f"the marks of a shown text: {marked!r}")
+    plain = korafind(workdir, ["TXT", "-s", "-t", "lone lf"]).stdout
+    check(plain == korafind(workdir, ["TXT", "-s"]).stdout, f"marks without colours: {plain!r}")
+    hits = json.loads(korafind(workdir, ["TXT", "--json", "--show", "-t", "lone lf"]).stdout)
+    check(hits[0]["text"] == "one lone\nLF here, CAFÉ\nseen", f"JSON of a text search: {hits}")
+
+
 # ---- Small fixtures ---------------------------------------------------------
 
 def make_fixtures(workdir):
@@ -275,7 +323,10 @@ def test_completion(workdir):
         print("bash is not installed; the completion is not tried")
         return
     cases = [
-        ("korafind SAMPLE --an", ["--any-app", "--any-keyword"]),
+        ("korafind SAMPLE --an", ["--any-app", "--any-keyword", "--any-text"]),
+        ("korafind SAMPLE --h", ["--help", "--html"]),
+        ("korafind -t stair SAM", ["SAMPLE"]),
+        ("korafind SAMPLE -t ", []),
         ("korafind SAMPLE --color ", ["always", "auto", "never"]),
         ("korafind SAM", ["SAMPLE"]),
         ("korafind SAMPLE -a KORAD", ["KORADUMP"]),
@@ -297,6 +348,8 @@ if __name__ == "__main__":
     sys.exit(run_cases({
         "sample_searches": in_sample(test_sample_searches),
         "sample_output_forms": in_sample(test_sample_output_forms),
+        "text_searches": in_sample(test_text_searches),
+        "text_fixture": in_sample(test_text_fixture),
         "fixtures": in_sample(test_fixtures),
         "fixture_json": in_sample(test_fixture_json),
         "readme_examples": in_sample(test_readme_examples),
