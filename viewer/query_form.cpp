@@ -7,6 +7,7 @@
 #include "toolkit/entry/entry_fields.h"
 #include "toolkit/entry/field_params.h"
 #include "toolkit/entry/pop_up_field.h"
+#include "toolkit/saved_block.h"
 #include "toolkit/screen/coded_strings.h"
 #include "toolkit/screen/form_view.h"
 #include "toolkit/screen/key_reader.h"
@@ -121,7 +122,7 @@ void Set_Up_View(uint8_t* image) {
 void Draw_Values_Into_Image(const Field_Targets& targets) {
     for (int number = 1; number <= Form_Fields; ++number) {
         Describe_Field(number);
-        ts::Field_Output.Display_Mode = 1;
+        ts::Field_Output.Display_Mode = ts::Display_Normal;
         ts::Field_Output.Output_Mode = 3;
         Run_Field(number, targets);
         ts::Reset_Output();
@@ -136,7 +137,7 @@ void Edit_Fields(const Field_Targets& targets) {
         switch (code) {
             case ts::Code_Same_Field:
                 Describe_Field(current);
-                ts::Field_Output.Display_Mode = 0;
+                ts::Field_Output.Display_Mode = ts::Display_Edit;
                 ts::Field_Output.Output_Mode = 0;
                 Run_Field(current, targets);
                 Field_To_Image(Fields[current - 1].form_row);
@@ -159,7 +160,7 @@ void Edit_Fields(const Field_Targets& targets) {
 }
 
 void Run_Form(const Field_Targets& targets) {
-    const ts::View_Block saved_view = ts::View;
+    const toolkit::Saved_Block saved_view(ts::View);
     std::array<uint8_t, Form_Width * Form_Height * 2> image{};
     Set_Up_View(image.data());
     ts::Unpack_Image(Packed_Form.data(), image.data(), static_cast<int>(Packed_Form.size()));
@@ -169,7 +170,6 @@ void Run_Form(const Field_Targets& targets) {
     ts::Show_View(1);
     Edit_Fields(targets);
     ts::Reset_Output();
-    ts::View = saved_view;
 }
 
 std::string Joined_Lines(const std::string& first, const std::string& second) {

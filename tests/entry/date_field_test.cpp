@@ -145,7 +145,7 @@ TEST_F(Date_Field_Test, ArrowsNeverLeaveInModeZeroButUpLeavesInModeTwo) {
 }
 
 TEST_F(Date_Field_Test, DisplayOnlyDrawsAndReturns) {
-    scr::Field_Output.Display_Mode = 1;
+    scr::Field_Output.Display_Mode = scr::Display_Normal;
     value = "";
     ASSERT_TRUE(Edit({}));
     EXPECT_EQ(Screen_Text(Row, Column, 8), std::string(8, ' ')) << "an empty date hides its slashes";

@@ -324,14 +324,15 @@ TEST_F(Entry_Field_Test, FillCharacterIsShownAndReturned) {
 TEST_F(Entry_Field_Test, DisplayModesDrawWithoutReadingKeys) {
     const std::string picture = Picture({'(', 4, 4, ')', 4, 4});
     struct {
-        uint8_t mode;
+        scr::Field_Display_Mode mode;
         const char* value;
         bool hide;
         const char* shown;
         uint8_t attr;
     } cases[] = {
-        {1, "", true, "      ", 0x74},  {1, "", false, "(  )  ", 0x74},    {1, "1234", true, "(12)34", 0x74},
-        {2, "", false, "(  )  ", 0x1E}, {3, "1234", true, "      ", 0x1E},
+        {scr::Display_Normal, "", true, "      ", 0x74},         {scr::Display_Normal, "", false, "(  )  ", 0x74},
+        {scr::Display_Normal, "1234", true, "(12)34", 0x74},     {scr::Display_Blank_Attr, "", false, "(  )  ", 0x1E},
+        {scr::Display_Blank_Area, "1234", true, "      ", 0x1E},
     };
     for (const auto& c : cases) {
         Describe(picture);

@@ -247,7 +247,7 @@ TEST_F(Choice_Test, TooManyChoicesGiveTheNotice) {
     // 44 choices are fine.
     SetUp();
     Describe(list.substr(0, list.rfind('\\')));
-    scr::Field_Output.Display_Mode = 1;
+    scr::Field_Output.Display_Mode = scr::Display_Normal;
     uint16_t index = 43;
     Script("");
     entry::Edit_Choice(index);
@@ -256,11 +256,13 @@ TEST_F(Choice_Test, TooManyChoicesGiveTheNotice) {
 
 TEST_F(Choice_Test, DisplayModesDrawWithoutKeys) {
     struct Case {
-        uint8_t mode;
+        scr::Field_Display_Mode mode;
         uint16_t index;
         std::string text;
         uint8_t attr;
-    } cases[] = {{1, 5, "OR ", Normal}, {2, 0, "AND", 0x1E}, {3, 1, "   ", 0x1E}};
+    } cases[] = {{scr::Display_Normal, 5, "OR ", Normal},
+                 {scr::Display_Blank_Attr, 0, "AND", 0x1E},
+                 {scr::Display_Blank_Area, 1, "   ", 0x1E}};
     for (const Case& c : cases) {
         SetUp();
         scr::Field_Output.Display_Mode = c.mode;

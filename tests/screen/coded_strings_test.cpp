@@ -150,7 +150,7 @@ TEST_F(Screen_Test, WriteFieldTextShowsControlsHighlighted) {
     EXPECT_EQ(pc::Con().Text_Attr, 0x1E);
 
     // Drawn in its blank colour, a field keeps one attribute throughout.
-    ts::Field_Output.Display_Mode = 2;
+    ts::Field_Output.Display_Mode = ts::Display_Blank_Attr;
     ts::Write_Field_Text("\x02z", 10, 5);
     EXPECT_EQ(Screen_Text(5, 10, 11), "Bz");
     EXPECT_EQ(Screen_Attr(5, 10), 0x1E);

@@ -144,10 +144,11 @@ void Edit_Date(std::string& Value) {
     Field_Params.Justify_Mode = 2;
     Field_Params.Picture = {Class_Blank_Digits, Class_Blank_Digits, '/', Class_Blank_Digits, Class_Blank_Digits, '/',
                             Class_Blank_Digits, Class_Blank_Digits};
-    if (scr::Field_Output.Display_Mode == 0 && Field_Params.Prompt.empty()) Field_Params.Prompt = " Month/Day/Year";
+    if (scr::Field_Output.Display_Mode == scr::Display_Edit && Field_Params.Prompt.empty())
+        Field_Params.Prompt = " Month/Day/Year";
     for (;;) {
         Edit_Field(Value, true, true);
-        if (scr::Field_Output.Display_Mode != 0) break;
+        if (scr::Field_Output.Display_Mode != scr::Display_Edit) break;
         const uint8_t code = scr::Keys.Key_Code;
         if (code == scr::Code_Abort) {
             // The field may have been re-entered after a refused date; an

@@ -108,11 +108,11 @@ public:
 
     void Run() {
         Field_Params.Width = static_cast<int16_t>(Field_Params.Picture.size());
-        const uint8_t mode = scr::Field_Output.Display_Mode;
+        const scr::Field_Display_Mode mode = scr::Field_Output.Display_Mode;
         switch (mode) {
-            case 3: Blank_Field(); return;
-            case 1: pc::Con().Text_Attr = Field_Params.Normal_Attr; break;
-            case 2: pc::Con().Text_Attr = Field_Params.Blank_Attr; break;
+            case scr::Display_Blank_Area: Blank_Field(); return;
+            case scr::Display_Normal: pc::Con().Text_Attr = Field_Params.Normal_Attr; break;
+            case scr::Display_Blank_Attr: pc::Con().Text_Attr = Field_Params.Blank_Attr; break;
             default: pc::Con().Text_Attr = Field_Params.Edit_Attr; break;
         }
         if (!Parse_Picture(Field_Params.Picture, layout_)) {
@@ -123,9 +123,9 @@ public:
         Shape_Value();
         entry_value_ = value_;
         blanks_.assign(static_cast<std::size_t>(layout_.Total_Width), ' ');
-        Draw(mode == 0);
+        Draw(mode == scr::Display_Edit);
         // A picture of literals only has nothing to edit.
-        if (mode == 0 && !layout_.Subfields.empty()) {
+        if (mode == scr::Display_Edit && !layout_.Subfields.empty()) {
             Edit_Subfields();
             pc::Con().Text_Attr = Field_Params.Normal_Attr;
             Draw(false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "toolkit/saved_block.h"
 #include "toolkit/screen/box_images.h"
 #include "toolkit/screen/coded_strings.h"
 #include "toolkit/screen/form_view.h"
@@ -300,13 +301,13 @@ bool Menu_Call::Select_Key() {
 }
 
 void Menu_Call::Menu_Select() {
-    const scr::View_Block saved_view = scr::View;
+    const Saved_Block saved_view(scr::View);
+    const Saved_Block saved_arrow_mode(scr::Keys.Arrow_Mode);
+    const Saved_Block saved_message_row(scr::Messages.Message_Row);
     uint16_t saved_cursor = 0;
     scr::Get_Cursor_Shape(saved_cursor);
     scr::Set_Cursor(scr::Hidden_Cursor);
-    const int8_t saved_arrow_mode = scr::Keys.Arrow_Mode;
     scr::Keys.Arrow_Mode = 0;
-    const int16_t saved_message_row = scr::Messages.Message_Row;
     scr::Messages.Message_Row = 25;
 
     if (req.Hint_Mode == 1) {
@@ -322,13 +323,10 @@ void Menu_Call::Menu_Select() {
     }
 
     scr::Set_Cursor(saved_cursor);
-    scr::Keys.Arrow_Mode = saved_arrow_mode;
-    scr::View = saved_view;
-    scr::Messages.Message_Row = saved_message_row;
 }
 
 void Menu_Call::Run() {
-    const scr::View_Block saved_view = scr::View;
+    const Saved_Block saved_view(scr::View);
     uint16_t saved_cursor = 0;
     scr::Get_Cursor_Shape(saved_cursor);
     scr::Set_Cursor(scr::Hidden_Cursor);
@@ -340,7 +338,6 @@ void Menu_Call::Run() {
     while (!Page_Loop_Step(first_pass)) first_pass = false;
     place.First = First;
 
-    scr::View = saved_view;
     scr::Move_Block(saved_screen.data(), scr::Screen_Address(), pc::Screen_Bytes);
     scr::Set_Cursor(saved_cursor);
 }

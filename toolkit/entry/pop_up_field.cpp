@@ -241,15 +241,15 @@ void Show_Choice(int Index, uint8_t Attr) {
 }
 
 void Edit_Choice(uint16_t& Index) {
-    const uint8_t mode = scr::Field_Output.Display_Mode;
-    if (mode == 3) {
+    const scr::Field_Display_Mode mode = scr::Field_Output.Display_Mode;
+    if (mode == scr::Display_Blank_Area) {
         Blank_Field();
     } else {
         bool blank_taken_out = false;
         if (Get_Choices(Index, blank_taken_out) && !Pop_Up.Choices.empty()) {
             Index = static_cast<uint16_t>(Index % Pop_Up.Choices.size());
-            if (mode == 1 || mode == 2) {
-                Show_Choice(Index, mode == 1 ? Field_Params.Normal_Attr : Field_Params.Blank_Attr);
+            if (mode == scr::Display_Normal || mode == scr::Display_Blank_Attr) {
+                Show_Choice(Index, mode == scr::Display_Normal ? Field_Params.Normal_Attr : Field_Params.Blank_Attr);
             } else {
                 Choice_Edit edit{Index, Index};
                 edit.Run();

@@ -127,7 +127,8 @@ void Write_Field_Text(std::string_view s, int col, int row) {
     }
     // Runs of control characters show as letters (1 as "A") in the
     // highlight colour, unless the field is only drawn in its blank colour.
-    const bool highlight = Field_Output.Display_Mode != 2 && Field_Output.Display_Mode != 3;
+    const bool highlight =
+        Field_Output.Display_Mode != Display_Blank_Attr && Field_Output.Display_Mode != Display_Blank_Area;
     std::size_t start = 0;
     while (start < text.size()) {
         const bool control = Is_Control(static_cast<uint8_t>(text[start]));

@@ -11,11 +11,19 @@
 
 namespace toolkit::screen {
 
+// What a field routine does with its field.
+enum Field_Display_Mode : uint8_t {
+    Display_Edit = 0,        // edit it
+    Display_Normal = 1,      // only draw it, in its Normal_Attr
+    Display_Blank_Attr = 2,  // only draw it, in its Blank_Attr
+    Display_Blank_Area = 3,  // only blank its area
+};
+
 struct Field_Output_State {
     uint8_t Output_Mode = 0;     // 0 the screen at the cursor row; otherwise the view's image
     bool Show_Controls = false;  // show control characters as letters in Palette entry 79
     bool Mask_Text = false;      // show every character as "*"
-    uint8_t Display_Mode = 0;    // 0 edit; 1 draw in Normal_Attr; 2 draw in Blank_Attr; 3 blank
+    Field_Display_Mode Display_Mode = Display_Edit;
 };
 
 extern Unit_State<Screen_Layer, Field_Output_State> Field_Output;
