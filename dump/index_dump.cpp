@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "common/database_path.h"
 #include "platform/escaped_text.h"
 #include "platform/program.h"
 
@@ -72,7 +73,8 @@ void Dump_Main(int output_fd) {
         return;
     }
     const int error = helpdb::Scan_Records(
-        database, [&out](long number, const helpdb::HelpNDX& record) { out.Add(Format_Record(number, record)); });
+        helpdb::Locate_Database(database),
+        [&out](long number, const helpdb::HelpNDX& record) { out.Add(Format_Record(number, record)); });
     if (error == 0) return;
     out.Add(pc::Escape_Controls(database) + ".NDX file not found" + message_end);
     pc::Halt(1);

@@ -173,6 +173,8 @@ private:
             flag(Options().html);
         } else if (name == "--list") {
             flag(Options().list);
+        } else if (name == "--databases") {
+            flag(Options().databases);
         } else if (name == "--show") {
             Show(attached);
         } else if (name == "--json") {
@@ -215,6 +217,12 @@ private:
     void Check_Combination() {
         const Find_Options& options = Options();
         if (!result_.error.empty() || options.help || options.version) return;
+        if (options.databases) {
+            if (have_name_ || options.list || options.show || options.json ||
+                !options.filter.query.Application_Words.empty())
+                Fail("--databases lists the databases and takes no NAME, query or other output");
+            return;
+        }
         if (!have_name_) return Fail("no database NAME given");
         const helpdb::Topic_Query& query = options.filter.query;
         if (query.Application_Words.size() > Form_Line_Words || query.Keyword_Words.size() > Form_Line_Words)
@@ -264,12 +272,17 @@ const char* Help_Text() {
            "      --any-text     one of the -t words is enough (OR); default: all (AND)\n"
            "      --case         -t matches the case of letters\n"
            "  -l, --list         every topic of the database\n"
+           "      --databases    the databases NAME can open: their name, folder and number\n"
+           "                     of topics (the current folder, then those of KORAPATH)\n"
            "  -s, --show [N]     the text of each topic found, or of record N\n"
            "      --json         the topics as a JSON array (with --show, with their texts)\n"
            "      --html         one HTML page of the topics found, with their texts\n"
            "      --color WHEN   auto (on a terminal, without NO_COLOR), always or never\n"
            "  -h, --help         this text\n"
            "  -V, --version      the program's name and version\n"
+           "\n"
+           "A NAME without a slash that is not in the current folder is looked for in the\n"
+           "folders of KORAPATH (separated by colons), in order.\n"
            "\n"
            "Exit status: 0 when a topic was found, 1 when none was, 2 on an error (a usage\n"
            "error, a missing or damaged database, output that cannot be written).\n";

@@ -24,6 +24,8 @@ struct Find_Options {
     Colour_Mode colour = Colour_Mode::Auto;
     bool help = false;
     bool version = false;
+    // The databases on the search path instead of a search.
+    bool databases = false;
 };
 
 struct Parsed_Command_Line {

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/database_path.h"
 #include "finder/database_files.h"
+#include "finder/database_listing.h"
 #include "finder/find_output.h"
 #include "finder/html_page.h"
 #include "finder/text_search.h"
@@ -134,6 +136,17 @@ struct Printing {
     }
 };
 
+// --databases: one line per database; 2 when one could not be read.
+int Print_Databases(Output& out, int err_fd, std::string_view search_path) {
+    std::vector<std::string> faults;
+    const std::vector<Listed_Database> listed = List_Databases(search_path, faults);
+    for (const std::string& fault : faults) Output::Report(err_fd, fault);
+    for (const Listed_Database& database : listed) out.Add(Listing_Line(database));
+    out.Flush();
+    if (out.Failed() || !faults.empty()) return Status_Error;
+    return listed.empty() ? Status_None : Status_Found;
+}
+
 bool Colour_Wanted(Colour_Mode mode, const Environment& environment) {
     switch (mode) {
         case Colour_Mode::Always: return true;
@@ -158,9 +171,12 @@ int Run_Find(const Parsed_Command_Line& command, int out_fd, int err_fd, const E
         return out.Failed() ? Status_Error : Status_Found;
     }
 
+    if (options.databases) return Print_Databases(out, err_fd, environment.search_path);
+
     Database database;
     std::string error;
-    if (!database.Open(options.database, error)) {
+    if (!database.Open(helpdb::Locate_Database(options.database, environment.search_path, helpdb::Database_Present),
+                       error)) {
         Output::Report(err_fd, error);
         return Status_Error;
     }

@@ -3,6 +3,8 @@
 // or JSON; the exit status says whether anything matched, as grep's does.
 #pragma once
 
+#include <string_view>
+
 #include "finder/find_options.h"
 
 namespace finder {
@@ -12,6 +14,8 @@ struct Environment {
     bool terminal = false;  // standard output is a terminal
     bool utf8 = true;       // the locale's character set is UTF-8
     bool no_color = false;  // NO_COLOR asks for no colours
+    // KORAPATH, the folders a NAME is looked for in; empty when unset.
+    std::string_view search_path;
 };
 
 constexpr int Status_Found = 0;

@@ -16,7 +16,8 @@ namespace {
 finder::Environment Read_Environment() {
     const pc::terminal::Settings settings =
         pc::terminal::Read_Settings([](const char* name) { return std::getenv(name); }, pc::terminal::Locale_Codeset());
-    return {::isatty(STDOUT_FILENO) == 1, !settings.ascii, settings.monochrome};
+    const char* search_path = std::getenv("KORAPATH");
+    return {::isatty(STDOUT_FILENO) == 1, !settings.ascii, settings.monochrome, search_path ? search_path : ""};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "viewer/query_loop.h"
 
+#include "common/database_path.h"
 #include "common/split_words.h"
 #include "toolkit/windows/choice_bar.h"
 #include "viewer/query_form.h"
@@ -18,8 +19,9 @@ bool No_Application(const std::string& application_line) { return application_li
 void Search_And_Show() {
     const helpdb::Split_Result applications = helpdb::Split_Words(Loop.Application_Line, Max_Query_Words);
     const helpdb::Split_Result keywords = helpdb::Split_Words(Loop.Keyword_Line, Max_Query_Words);
-    Search_Topics(Viewer.Database_Name, applications.words, applications.count, keywords.words, keywords.count,
-                  Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
+    // The name on the form opens from the folder it is found in.
+    Search_Topics(helpdb::Locate_Database(Viewer.Database_Name), applications.words, applications.count, keywords.words,
+                  keywords.count, Loop.Title, Loop.Application_Logic, Loop.Keyword_Logic);
 }
 
 }  // namespace

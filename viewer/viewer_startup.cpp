@@ -1,5 +1,6 @@
 #include "viewer/viewer_startup.h"
 
+#include "common/database_path.h"
 #include "common/help_index.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -45,10 +46,11 @@ void Start_Viewer() {
     toolkit::windows::Framed_Windows.Window_Sounds = false;
     Viewer.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
     Viewer.Search_Count = 0;
-    if (!File_Exists(helpdb::Index_File_Name(Viewer.Database_Name)) ||
-        !File_Exists(helpdb::Text_File_Name(Viewer.Database_Name)))
+    // The files open from the folder the name is found in; the name stays.
+    const std::string database = helpdb::Locate_Database(Viewer.Database_Name);
+    if (!File_Exists(helpdb::Index_File_Name(database)) || !File_Exists(helpdb::Text_File_Name(database)))
         Show_Attention_Box();
-    Show_Database_Banner(Viewer.Database_Name);
+    Show_Database_Banner(database);
 }
 
 void Show_Attention_Box() {
@@ -81,7 +83,10 @@ void Show_Database_Banner(const std::string& database_name) {
 }
 
 bool File_Exists(const std::string& name) {
-    const std::string file_name = name.substr(0, File_Name_Length);
+    // The limit is the file's own name's: a folder in front of it is the one
+    // KORAPATH found the database in.
+    const std::size_t folder_length = name.rfind('/') + 1;  // 0 without a folder
+    const std::string file_name = name.substr(0, folder_length + File_Name_Length);
     if (file_name.empty()) return false;
     pc::Record_File file;
     if (pc::Open_Records(file, file_name, 128) != 0) return false;
