@@ -1,7 +1,8 @@
 # bash completion for korafind: its options, the databases of a folder
-# (NAME.NDX offered as NAME), and the applications (after -a) and keywords
-# of the database already named on the line, in capitals as they are
-# searched; nothing after -t, which takes any words.
+# (NAME.NDX offered as NAME) and of KORAPATH's folders, and the
+# applications (after -a) and keywords of the database already named on
+# the line, in capitals as they are searched; nothing after -t, which takes
+# any words.
 
 # The database named on the line: the first word that is no option or
 # option value.
@@ -32,7 +33,7 @@ _korafind() {
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-a --app --any-app --any-keyword -t --text --any-text --case
-            -l --list -s --show --json --html --color --help --version' -- "$cur")
+            -l --list -s --show --json --html --color --databases --help --version' -- "$cur")
         return
     fi
     local database
@@ -46,6 +47,12 @@ _korafind() {
                 COMPREPLY+=("${name%.NDX}")
             fi
         done < <(compgen -f -- "$cur")
+        # A name without a folder may also be one of KORAPATH's databases.
+        if [[ $cur != */* && -n $KORAPATH ]]; then
+            while IFS=$'\t' read -r name _; do
+                [[ $name == "$cur"* && " ${COMPREPLY[*]} " != *" $name "* ]] && COMPREPLY+=("$name")
+            done < <("${COMP_WORDS[0]}" --databases 2>/dev/null)
+        fi
         compopt -o nospace 2>/dev/null
         return
     fi

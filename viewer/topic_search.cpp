@@ -7,6 +7,7 @@
 #include "platform/sound.h"
 #include "toolkit/windows/flash_box.h"
 #include "viewer/result_display.h"
+#include "viewer/search_pacing.h"
 
 namespace viewer {
 
@@ -23,16 +24,18 @@ std::vector<std::string> Copy_Used_Words(const std::vector<std::string>& words, 
 }
 
 // What the user notices of a record passing the application test: with AND
-// one short click, with OR "OR EXIT" and a one-second pause.
+// one short click, with OR "OR EXIT" and a one-second pause; without the
+// pacing, only the "OR EXIT" line.
 void Mark_Application_Pass(Search_Logic logic) {
     if (logic == Search_Logic::AND) {
+        if (!Search_Pacing.Paced) return;
         pc::Sound(2000);
         pc::Delay(5);
         pc::No_Sound();
         pc::Delay(50);
     } else {
         pc::Con().Write_Line("OR EXIT");
-        pc::Delay(1000);
+        if (Search_Pacing.Paced) pc::Delay(1000);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/windows/input_keys.h"
 #include "toolkit/windows/pick_list.h"
 #include "toolkit/windows/text_reader.h"
+#include "viewer/search_pacing.h"
 #include "viewer/viewer_screen.h"
 
 namespace viewer {
@@ -46,6 +47,7 @@ void Start_Viewer() {
     toolkit::windows::Framed_Windows.Window_Sounds = false;
     Viewer.Database_Name = pc::Param_Str(1).substr(0, Database_Name_Length);
     Viewer.Search_Count = 0;
+    Read_Search_Pacing();
     // The files open from the folder the name is found in; the name stays.
     const std::string database = helpdb::Locate_Database(Viewer.Database_Name);
     if (!File_Exists(helpdb::Index_File_Name(database)) || !File_Exists(helpdb::Text_File_Name(database)))
