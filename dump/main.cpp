@@ -14,7 +14,9 @@ constexpr const char* Help_Text =
     "Prints every record of the help database index NAME.NDX as plain text on\n"
     "standard output, five lines and an empty line per record (number and title,\n"
     "applications, keywords, size and date, text positions and times viewed),\n"
-    "with CR LF line ends and the stored bytes as they are.\n"
+    "with CR LF line ends and the stored bytes as they are. A NAME without a slash\n"
+    "that is not in the current folder is looked for in the folders of KORAPATH\n"
+    "(separated by colons), in order.\n"
     "Exit status: 0; 1 when NAME.NDX is missing; an index that cannot be read\n"
     "to its end (for example one cut inside a record) ends with the report\n"
     "\"Runtime error 100: disk read error\" on standard error and exit status 100.\n";

@@ -20,6 +20,8 @@ constexpr const char* Help_Text =
     "arrows and Enter to read it; Esc on a form with no application ends.\n"
     "Environment: NO_COLOR (monochrome), COLORTERM=truecolor (exact colours),\n"
     "ESCDELAY (ms a lone Esc waits), KORA_NO_MOUSE=1 (no mouse),\n"
+    "KORAPATH (folders, separated by colons, where NAME is looked for when it is\n"
+    "not in the current folder), KORA_PACING=off (no click or pause per topic),\n"
     "KORA_HEADLESS_KEYS and KORA_HEADLESS_SNAPSHOTS (run from a key script,\n"
     "without a terminal). See the manual page koralook(1).\n";
 
