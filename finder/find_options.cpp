@@ -218,8 +218,8 @@ private:
         const Find_Options& options = Options();
         if (!result_.error.empty() || options.help || options.version) return;
         if (options.databases) {
-            if (have_name_ || options.list || options.show || options.json ||
-                !options.filter.query.Application_Words.empty())
+            if (have_name_ || options.list || options.show || options.json || options.html ||
+                !options.filter.query.Application_Words.empty() || !options.text.words.empty())
                 Fail("--databases lists the databases and takes no NAME, query or other output");
             return;
         }

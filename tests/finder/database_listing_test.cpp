@@ -76,6 +76,8 @@ TEST_F(Databases_Test, StatusesOfTheListing) {
         {"a damaged one, and control bytes in a name", {"--databases"}, "..", 2, "HERE\t..\t1\nT?]2;X?B\t..\t0\n"},
         {"a NAME too", {"HERE", "--databases"}, "..", 2, ""},
         {"with a query", {"--databases", "-a", "TOOL"}, "..", 2, ""},
+        {"with a text", {"--databases", "-t", "word"}, "..", 2, ""},
+        {"with a page", {"--databases", "--html"}, "..", 2, ""},
     };
     for (const auto& c : cases) {
         const Result result = Korafind(c.arguments, c.search_path);
