@@ -80,6 +80,14 @@ void Stream_Console::Finish() {
         Put(Sgr_For_Attribute(0x07));
         shown_attr_ = 0x07;
     }
+    // A transcript that ends inside a line ("No .RAW files were available.")
+    // gets its line end on a terminal, so the shell's prompt starts a line of
+    // its own; a file or a pipe gets the bytes as written.
+    if (terminal_ && column_ != 1) {
+        Put("\r\n", 2);
+        column_ = 1;
+        Next_Row();
+    }
     Flush();
 }
 

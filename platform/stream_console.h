@@ -27,7 +27,7 @@ public:
     bool Is_Terminal() const { return terminal_; }
 
     // Writes what is buffered. Finish also returns the terminal to its
-    // default colours; call it as the program ends.
+    // default colours and ends a line left open; call it as the program ends.
     // On a terminal, lines are flushed at most every 20 ms, and at once
     // after a cursor move on the row (an in-place update).
     void Flush();

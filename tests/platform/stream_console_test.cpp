@@ -49,6 +49,14 @@ TEST(Stream_Console, TerminalGetsColoursAndInPlaceMoves) {
               "\x1b[0m");
 }
 
+TEST(Stream_Console, AnOpenLastLineIsEndedOnATerminalOnly) {
+    const auto no_files = [](pc::Stream_Console& con) { con.Write("No .RAW files were available."); };
+    const auto whole_line = [](pc::Stream_Console& con) { con.Write_Line("DB.NDX updated"); };
+    EXPECT_EQ(Through_Stream(true, false, no_files), "No .RAW files were available.\r\n");
+    EXPECT_EQ(Through_Stream(false, false, no_files), "No .RAW files were available.");
+    EXPECT_EQ(Through_Stream(true, false, whole_line), "DB.NDX updated\r\n");
+}
+
 TEST(Stream_Console, TerminalWithoutColourHasNoSgr) {
     std::string out = Through_Stream(true, false, Transcript_Sample);
     const std::size_t move = out.find("\x1b[5D");
