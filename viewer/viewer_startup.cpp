@@ -13,6 +13,7 @@
 #include "toolkit/windows/input_keys.h"
 #include "toolkit/windows/pick_list.h"
 #include "toolkit/windows/text_reader.h"
+#include "viewer/missing_database.h"
 #include "viewer/search_pacing.h"
 #include "viewer/viewer_screen.h"
 
@@ -64,7 +65,13 @@ void Show_Attention_Box() {
     con.Write("    Run KORAMAKE with no command line options");
     Take_Any_Key();
     toolkit::windows::Close_Window();
-    pc::Halt(0);
+    // Held while the screen is up, the line shows once the terminal is back;
+    // the status says that the viewer could not run. A database KORAPATH
+    // found is diagnosed in its folder.
+    const std::string located = helpdb::Locate_Database(Viewer.Database_Name);
+    const std::string folder = located.substr(0, located.size() - Viewer.Database_Name.size());
+    Report_Missing_Database(folder + pc::Param_Str(1), located);
+    pc::Halt(1);
 }
 
 void Show_Database_Banner(const std::string& database_name) {

@@ -21,7 +21,9 @@ extern Unit_State<Viewer_Layer, Viewer_State> Viewer;
 // Returns after the banner; ends the program when a database file is missing.
 void Start_Viewer();
 
-// The warning for missing database files; ends the program with code 0.
+// The warning for missing database files, then a line on standard error
+// naming the files tried and why they would not open; ends the program
+// with code 1.
 [[noreturn]] void Show_Attention_Box();
 
 // The banner with the number of topics; returns after a key, which is

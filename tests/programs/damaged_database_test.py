@@ -117,7 +117,7 @@ def test_cut_index_and_directory(koralook, koradump, workdir):
     with open(os.path.join(workdir, "DIR.HLP"), "wb") as f:
         f.write(b"text")
     run, snapshot = run_headless(koralook, workdir, "DIR", '"x"\n')
-    check(run.returncode == 0 and "A T T E N T I O N" in snapshot("final"),
+    check(run.returncode == 1 and "A T T E N T I O N" in snapshot("final"),
           f"DIR: viewer exit {run.returncode}, no attention box")
     listing = dump(koradump, workdir, "DIR")
     check(listing.returncode == 1 and listing.stdout == b"DIR.NDX file not found",

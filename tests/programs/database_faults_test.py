@@ -192,7 +192,7 @@ def special_files(koramake, workdir):
         env = dict(os.environ, KORA_HEADLESS_KEYS=keys, KORA_HEADLESS_SNAPSHOTS=shots)
         viewer = ends_within([koralook, name], f"koralook {name}", cwd=folder, env=env)
         if viewer:
-            check(viewer.returncode == 0 and "A T T E N T I O N" in open(shots, encoding="utf-8").read(),
+            check(viewer.returncode == 1 and "A T T E N T I O N" in open(shots, encoding="utf-8").read(),
                   f"koralook {name}: exit {viewer.returncode}, no ATTENTION box")
         dump = ends_within([koradump, name], f"koradump {name}", cwd=folder)
         if dump:

@@ -136,7 +136,7 @@ TEST_F(Startup_Test, MissingFilesShowTheAttentionBoxAndEndTheProgram) {
                 returned = true;
             },
             c.arguments);
-        EXPECT_EQ(code, 0) << c.what;
+        EXPECT_EQ(code, 1) << c.what;
         EXPECT_FALSE(returned) << c.what;
         const auto* box = backend.Find_Snapshot("box");
         ASSERT_NE(box, nullptr) << c.what;

@@ -1,0 +1,191 @@
+#include "viewer/missing_database.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/help_index.h"
+#include "platform/escaped_text.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr std::size_t Kept_Length = 8;
+
+struct Split_Path {
+    std::string folder;  // as written, with its '/'; empty for the current folder
+    std::string leaf;
+};
+
+Split_Path Split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool Same_But_Case(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+const Folder_Entry* Find_Exact(const std::vector<Folder_Entry>& entries, const std::string& path) {
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const Folder_Entry& e) { return e.path == path; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+// Entries in the folder of path whose names differ from its name only in case.
+std::vector<std::string> Case_Variants(const std::vector<Folder_Entry>& entries, const std::string& path) {
+    const Split_Path wanted = Split(path);
+    std::vector<std::string> variants;
+    for (const Folder_Entry& entry : entries) {
+        const Split_Path have = Split(entry.path);
+        if (entry.path != path && have.folder == wanted.folder && Same_But_Case(have.leaf, wanted.leaf))
+            variants.push_back(entry.path);
+    }
+    return variants;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+    return text;
+}
+
+const char* Kind_Name(Entry_Kind kind) {
+    switch (kind) {
+        case Entry_Kind::Directory: return "a directory";
+        case Entry_Kind::Fifo: return "a FIFO";
+        case Entry_Kind::Device: return "a device";
+        case Entry_Kind::Socket: return "a socket";
+        case Entry_Kind::Regular:
+        case Entry_Kind::Other: break;
+    }
+    return "a special file";
+}
+
+// The name that opens the case variants, when they are NAME.NDX and
+// NAME.HLP of one NAME (as long as the name tried, so the viewer keeps it).
+std::string Name_Of_Variants(const std::vector<std::string>& variants) {
+    if (variants.size() != 2) return "";
+    const std::string index = variants[0], text = variants[1];
+    if (!index.ends_with(".NDX") || !text.ends_with(".HLP")) return "";
+    const std::string name = index.substr(0, index.size() - 4);
+    if (name != text.substr(0, text.size() - 4)) return "";
+    return name;
+}
+
+}  // namespace
+
+Missing_Database Diagnose_Missing_Database(const std::string& typed, const std::string& kept,
+                                           const std::vector<Folder_Entry>& entries) {
+    Missing_Database found;
+    found.kept = kept;
+    found.no_name = typed.empty();
+    if (found.no_name) return found;
+    const std::string tried[2] = {helpdb::Index_File_Name(kept), helpdb::Text_File_Name(kept)};
+    const std::string whole[2] = {helpdb::Index_File_Name(typed), helpdb::Text_File_Name(typed)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& file = tried[i];
+        const Folder_Entry* entry = Find_Exact(entries, file);
+        if (entry == nullptr) {
+            found.missing.push_back(file);
+            for (std::string& variant : Case_Variants(entries, file)) found.case_variants.push_back(std::move(variant));
+            if (typed != kept && Find_Exact(entries, whole[i]) != nullptr) found.longer.push_back(whole[i]);
+        } else if (entry->kind != Entry_Kind::Regular) {
+            found.special.push_back(file);
+            found.special_kinds.push_back(entry->kind);
+        } else if (!entry->may_read_and_write) {
+            found.unwritable.push_back(file);
+        }
+    }
+    found.variants_name = Name_Of_Variants(found.case_variants);
+    return found;
+}
+
+std::string Missing_Database_Line(const Missing_Database& found) {
+    if (found.no_name) return "koralook: no database named; usage: koralook NAME (NAME.NDX and NAME.HLP)";
+    const std::string& kept = found.kept;
+    std::vector<std::string> causes;
+    if (found.missing.size() == 2) {
+        causes.push_back("neither is there");
+    } else if (found.missing.size() == 1) {
+        causes.push_back(found.missing[0] + " is not there");
+    }
+    for (std::size_t i = 0; i < found.special.size(); ++i)
+        causes.push_back(found.special[i] + " is " + Kind_Name(found.special_kinds[i]) + ", not a regular file");
+    if (!found.longer.empty())
+        causes.push_back("the viewer keeps the first " + std::to_string(Kept_Length) + " characters of a name, and " +
+                         Joined(found.longer, " and ") + (found.longer.size() > 1 ? " have" : " has") +
+                         " more (rename them, or run koramake again with a name of at most 8 characters)");
+    if (!found.case_variants.empty())
+        causes.push_back("names that differ only in case: " + Joined(found.case_variants, ", ") +
+                         (found.variants_name.empty() ? "" : " (koralook " + found.variants_name + ")"));
+    if (!found.unwritable.empty())
+        causes.push_back(Joined(found.unwritable, " and ") + " may not be written, and the viewer opens " +
+                         (found.unwritable.size() > 1 ? "them" : "it") + " for reading and writing (korafind " + kept +
+                         " reads the database as it is)");
+    if (found.missing.size() == 2 && found.longer.empty() && found.case_variants.empty())
+        causes.back() += " (koramake " + kept + " builds them from the .RAW files of the current folder)";
+    if (causes.empty()) causes.push_back("they could not be opened for reading and writing");
+    return "koralook: tried " + helpdb::Index_File_Name(kept) + " and " + helpdb::Text_File_Name(kept) + ": " +
+           Joined(causes, "; ");
+}
+
+std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::string& kept) {
+    std::vector<std::string> wanted;
+    for (const std::string& name : {kept, typed}) {
+        wanted.push_back(helpdb::Index_File_Name(name));
+        wanted.push_back(helpdb::Text_File_Name(name));
+    }
+    std::vector<std::string> folders;
+    for (const std::string& path : wanted)
+        if (std::find(folders.begin(), folders.end(), Split(path).folder) == folders.end())
+            folders.push_back(Split(path).folder);
+
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+        if (listing == nullptr) continue;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string path = folder + entry->d_name;
+            const bool matters = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
+                return Split(name).folder == folder && Same_But_Case(Split(name).leaf, entry->d_name);
+            });
+            if (matters) paths.push_back(path);
+        }
+        ::closedir(listing);
+    }
+    // A folder that may not be listed may still hold the names themselves.
+    for (const std::string& path : wanted)
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<Folder_Entry> entries;
+    for (const std::string& path : paths) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) continue;
+        Entry_Kind kind = Entry_Kind::Other;
+        if (S_ISREG(info.st_mode)) kind = Entry_Kind::Regular;
+        if (S_ISDIR(info.st_mode)) kind = Entry_Kind::Directory;
+        if (S_ISFIFO(info.st_mode)) kind = Entry_Kind::Fifo;
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) kind = Entry_Kind::Device;
+        if (S_ISSOCK(info.st_mode)) kind = Entry_Kind::Socket;
+        entries.push_back({path, kind, ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0});
+    }
+    return entries;
+}
+
+void Report_Missing_Database(const std::string& typed, const std::string& kept) {
+    const std::string line = Missing_Database_Line(Diagnose_Missing_Database(typed, kept, Read_Entries(typed, kept)));
+    std::fprintf(stderr, "%s\n", pc::Escape_Controls(line).c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace viewer
