@@ -6,10 +6,10 @@
 
 #include "common/split_words.h"
 #include "compiler/source_reader.h"
+#include "compiler/source_warnings.h"
 #include "compiler/staged_database.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/escaped_text.h"
 #include "platform/files.h"
 
 namespace compiler {
@@ -17,52 +17,6 @@ namespace {
 
 constexpr int White = 15, Light_Grey = 7, Light_Red = 12, Black = 0;
 constexpr std::size_t Line_Limit = 80, Title_Limit = 40, Date_Limit = 6;
-
-void Warn(const std::string& file_name, const std::string& text) {
-    State().Warnings.push_back("KORAMAKE: " + file_name + ": " + text);
-}
-
-// The name as one word of a shell command line, so that the mending
-// command can be pasted as it stands.
-std::string Shell_Word(const std::string& name) {
-    const bool plain = name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+/") ==
-                       std::string::npos;
-    if (plain && !name.empty() && name[0] != '-') return name;
-    const std::string prefix = name[0] == '-' ? "./" : "";
-    if (pc::Escape_Controls(name) != name) {
-        // $'...' writes control bytes out, so the word is safe to show.
-        std::string escaped;
-        for (char c : name) escaped += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
-        return "$'" + prefix + pc::Escape_Controls(escaped) + "'";
-    }
-    std::string quoted = "'";
-    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return prefix + quoted + "'";
-}
-
-void Warn_About_Text(const std::string& file_name, const Text_Checks& checks) {
-    const std::string file = Shell_Word(file_name);
-    if (checks.Bare_Lf())
-        Warn(file_name, "LF line ends show as a staircase; make them CR LF: sed -i 's/$/\\r/' " + file);
-    if (checks.Utf8())
-        Warn(file_name, "UTF-8 letters show as code page 437 signs; convert: iconv -f UTF-8 -t CP437//TRANSLIT " +
-                            file + " > kora.tmp && mv kora.tmp " + file);
-}
-
-// Application names and keywords are found only as the form types them, in
-// capitals: a lower-case letter hides the word for good.
-void Warn_About_Lower_Case(const std::string& file_name, const helpdb::HelpNDX& record) {
-    std::string words;
-    auto gather = [&words](const auto& entries) {
-        for (const std::string& word : entries)
-            if (word.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
-                words += (words.empty() ? "" : ", ") + pc::Cp437_String_To_Utf8(word);
-    };
-    gather(record.Application);
-    gather(record.Keywords);
-    if (!words.empty())
-        Warn(file_name, words + " can never be found: the viewer searches in capitals; write them in capitals");
-}
 
 void Set_Colour(int foreground) {
     pc::Con().Text_Color(foreground);
@@ -157,7 +111,7 @@ void Text_Section(Source_Reader& source, const std::string& file_name) {
     Write_Number_Line("STARTING POS=", state.Record.StartingAt);
 
     Count_Display count;
-    Text_Checks checks;
+    Text_Checks checks(state.Check_Sources);
     const int64_t size = source.Copy_Text(
         text, [&count](int64_t written) { count.Update(written); }, checks);
     count.Finish();
@@ -176,19 +130,31 @@ void Text_Section(Source_Reader& source, const std::string& file_name) {
 
 enum class Section { None, Application, Keywords, Title, Added, Text };
 
+constexpr std::pair<std::string_view, Section> Section_Keywords[] = {{"APPLICATION", Section::Application},
+                                                                     {"KEYWORDS", Section::Keywords},
+                                                                     {"TITLE", Section::Title},
+                                                                     {"ADDED", Section::Added},
+                                                                     {"TEXT", Section::Text}};
+
 // The section a line opens. The keyword's word is compared without its
 // colon, so that a line beginning APPLICATIONS: opens the application
 // section too.
 Section Section_Of(const std::string& line) {
-    static constexpr std::pair<std::string_view, Section> Keywords[] = {{"APPLICATION", Section::Application},
-                                                                        {"KEYWORDS", Section::Keywords},
-                                                                        {"TITLE", Section::Title},
-                                                                        {"ADDED", Section::Added},
-                                                                        {"TEXT", Section::Text}};
     const std::string upper = Upper_Ascii(line);
-    for (const auto& [word, section] : Keywords)
+    for (const auto& [word, section] : Section_Keywords)
         if (Starts_With(upper, word)) return section;
     return Section::None;
+}
+
+// The keyword a line would open a section with but for a UTF-8 byte-order
+// mark in front of it (an editor's, at the start of a file).
+std::string_view Keyword_Behind_Mark(const std::string& line) {
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    if (!Starts_With(line, Mark)) return {};
+    const Section section = Section_Of(line.substr(Mark.size()));
+    for (const auto& [word, keyword_section] : Section_Keywords)
+        if (keyword_section == section) return word;
+    return {};
 }
 
 // Runs the section a keyword line opens; nothing for other lines.
@@ -197,7 +163,10 @@ void Run_Section(const std::string& line, Source_Reader& source, const std::stri
     switch (Section_Of(line)) {
         case Section::Application: return Application_Section(source);
         case Section::Keywords: return Keywords_Section(source);
-        case Section::Title: return Value_Section(source, Title_Limit, "TITLE: ", record.Title);
+        case Section::Title:
+            Value_Section(source, Title_Limit, "TITLE: ", record.Title);
+            State().Facts.Title_Length = source.Last_Line_Length();
+            return;
         case Section::Added: return Value_Section(source, Date_Limit, "ADDED: ", record.Added);
         case Section::Text: return Text_Section(source, file_name);
         case Section::None: return;
@@ -288,12 +257,16 @@ void Compile_Source_File(const std::string& file_name) {
         return;
     }
     Source_Reader source(file);
-    while (!source.At_End()) {
-        Run_Section(source.Read_Line(Line_Limit), source, file_name);
+    state.Facts = Source_Facts{};
+    for (bool first = true; !source.At_End(); first = false) {
+        const std::string line = source.Read_Line(Line_Limit);
+        if (first) state.Facts.Keyword_Behind_Mark = Keyword_Behind_Mark(line);
+        Run_Section(line, source, file_name);
         if (state.Fault_Flag) ++state.Error_Count;  // 8 bits, as the count is kept
     }
     pc::Close_Text_File(file);
-    Warn_About_Lower_Case(file_name, state.Record);
+    state.Facts.Cr_Cr_Lf = source.Cr_Cr_Lf();
+    Warn_About_Source(file_name, state.Record, state.Facts);
     con.Write_Line(Shown_Name(file_name) + " closed");
     if (state.Error_Count > 0)
         con.Write_Line(std::to_string(state.Error_Count) + " errors in file format of " + Shown_Name(file_name));
@@ -313,6 +286,7 @@ void Compile_Database(const std::string& database) {
         return;
     }
     con.Write_Line("Processing " + std::to_string(sources.size()) + " RAW files.");
+    if (state.Check_Sources) Warn_About_Database_Name(database);
 
     for (const std::string& name : sources) {
         Set_Colour(White);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/help_index.h"
+#include "compiler/source_warnings.h"
 
 namespace compiler {
 
@@ -29,6 +30,10 @@ struct Compile_State {
     // What the user should mend, one line each, said after the transcript
     // (which has no line for them) on standard error.
     std::vector<std::string> Warnings;
+    // The checks of each source behind the warnings; a compile without
+    // them writes the same database.
+    bool Check_Sources = true;
+    Source_Facts Facts;  // of the current source file
 };
 
 Compile_State& State();

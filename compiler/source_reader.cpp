@@ -37,22 +37,29 @@ bool Source_Reader::At_End() {
 
 std::string Source_Reader::Read_Line(std::size_t limit) {
     std::string line;
+    line_length_ = 0;
     std::size_t length = 0;
     while (const uint8_t* span = Span(length)) {
-        if (length == 0) return line;  // Ctrl-Z ends the line and the file
+        if (length == 0) break;  // Ctrl-Z ends the line and the file
         const uint8_t* end = std::find_if(span, span + length, [](uint8_t c) { return c == '\r' || c == '\n'; });
         const std::size_t taken = static_cast<std::size_t>(end - span);
         if (line.size() < limit) line.append(reinterpret_cast<const char*>(span), std::min(taken, limit - line.size()));
+        line_length_ += taken;
         Consume(taken);
         if (end == span + length) continue;  // the line goes on in the next buffer
         const bool cr = *end == '\r';
+        bool lf = !cr;
         Consume(1);
         if (cr) {
             const uint8_t* next = Span(length);
-            if (length > 0 && next[0] == '\n') Consume(1);
+            lf = length > 0 && next[0] == '\n';
+            if (lf) Consume(1);
         }
+        if (cr && lf && line_length_ == 0 && after_bare_cr_) cr_cr_lf_ = true;
+        after_bare_cr_ = cr && !lf;
         return line;
     }
+    after_bare_cr_ = false;
     return line;
 }
 

@@ -21,6 +21,11 @@ public:
     // The next line without its line end (CR LF, a bare LF or a bare CR),
     // cut to limit characters; the rest of the line is skipped.
     std::string Read_Line(std::size_t limit);
+    // The length the last line read had before it was cut.
+    std::size_t Last_Line_Length() const { return line_length_; }
+    // Whether a line ended in CR CR LF, which reads as a line and an empty
+    // one (a line ending in CR, then one ending in CR LF with nothing before).
+    bool Cr_Cr_Lf() const { return cr_cr_lf_; }
 
     // Copies every byte up to the end to out unchanged, each span through
     // checks. progress(bytes) runs after each span with the bytes written so
@@ -38,6 +43,9 @@ private:
     pc::Text_File& file_;
     bool ended_ = false;  // a Ctrl-Z or the physical end was met
     uint16_t limit_ = 0;  // buffer index of the first Ctrl-Z, or the buffer end
+    std::size_t line_length_ = 0;
+    bool after_bare_cr_ = false;  // the last line read ended in a CR alone
+    bool cr_cr_lf_ = false;
 };
 
 }  // namespace compiler

@@ -1,5 +1,6 @@
 #include "compiler/compile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -7,6 +8,7 @@
 
 #include "common/help_index.h"
 #include "common/test_support.h"
+#include "common/topic_match.h"
 #include "compiler/info_pages.h"
 #include "platform/console.h"
 #include "platform/program.h"
@@ -25,8 +27,15 @@ const std::string Print_Raw =
     "APPLICATION:\r\nEDITOR DOS\r\nKEYWORDS:\r\nprint printer\r\nTITLE:\r\nPrinting a file\r\n"
     "ADDED:\r\n010590\r\nTEXT:\r\nline one\r\nline two\r\n";
 
+// A topic the viewer can find, with the given text.
 std::string Topic(const std::string& text, const std::string& title = "T") {
-    return "TITLE:\r\n" + title + "\r\nADDED:\r\n010101\r\nTEXT:\r\n" + text;
+    return "APPLICATION:\r\nED\r\nKEYWORDS:\r\nKEY\r\nTITLE:\r\n" + title + "\r\nADDED:\r\n010101\r\nTEXT:\r\n" + text;
+}
+
+// Texts of many kilobytes are far too long for the viewer's window; tests
+// of other warnings leave that one out.
+void Drop_Window_Warnings(std::vector<std::string>& warnings) {
+    std::erase_if(warnings, [](const std::string& w) { return w.find("window") != std::string::npos; });
 }
 
 std::size_t Count_Of(const std::string& text, const std::string& needle) {
@@ -130,19 +139,25 @@ TEST_F(Compile, NoSourceFilesDeletesTheIndexAndSaysSo) {
 }
 
 // Keyword and value lines may end in CR LF, a bare LF or a bare CR; the
-// text is stored as it stands, and only a bare LF in it is warned about.
+// text is stored as it stands, and only the line ends the viewer cannot
+// show are warned about.
 TEST_F(Compile, LineEndsOfEveryKindReadTheSameAndTheTextStaysAsItIs) {
     struct Line_End_Case {
         const char* name;
         const char* end;
-        bool warned;
+        const char* warning;  // nullptr: none
     };
-    const Line_End_Case cases[] = {{"CR LF", "\r\n", false}, {"LF", "\n", true}, {"CR", "\r", false}};
+    const Line_End_Case cases[] = {
+        {"CR LF", "\r\n", nullptr},
+        {"LF", "\n", "KORAMAKE: A.RAW: LF line ends show as a staircase; make them CR LF: sed -i 's/\\r*$/\\r/' A.RAW"},
+        {"CR", "\r",
+         "KORAMAKE: A.RAW: CR line ends without LF print the lines over each other; make them CR LF: "
+         "sed -z -i 's/\\r/\\r\\n/g; s/\\r\\n\\n/\\r\\n/g' A.RAW"}};
     for (const Line_End_Case& c : cases) {
         warnings.clear();
         const std::string e = c.end;
-        Write_File("A.RAW", "APPLICATION:" + e + "ED DOS" + e + "TITLE:" + e + "Printing" + e + "ADDED:" + e +
-                                "010590" + e + "TEXT:" + e + "one" + e + "two" + e);
+        Write_File("A.RAW", "APPLICATION:" + e + "ED DOS" + e + "KEYWORDS:" + e + "KEY" + e + "TITLE:" + e +
+                                "Printing" + e + "ADDED:" + e + "010590" + e + "TEXT:" + e + "one" + e + "two" + e);
         Koramake({"DB"});
         auto r = Records().at(0);
         EXPECT_EQ(r.Application[1], "DOS") << c.name;
@@ -152,11 +167,9 @@ TEST_F(Compile, LineEndsOfEveryKindReadTheSameAndTheTextStaysAsItIs) {
         EXPECT_EQ(Read_File("DB.HLP"), text) << c.name;
         EXPECT_EQ(r.CharQty, text.size()) << c.name;
         EXPECT_EQ(r.EndingAt, static_cast<int32_t>(text.size())) << c.name;
-        if (c.warned) {
+        if (c.warning != nullptr) {
             ASSERT_EQ(warnings.size(), 1u) << c.name;
-            EXPECT_EQ(warnings[0],
-                      "KORAMAKE: A.RAW: LF line ends show as a staircase; make them CR LF: "
-                      "sed -i 's/$/\\r/' A.RAW");
+            EXPECT_EQ(warnings[0], c.warning);
         } else {
             EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.at(0);
         }
@@ -194,26 +207,36 @@ TEST_F(Compile, LineEndsAcrossTheReadBufferEdge) {
             Koramake({"DB"});
             EXPECT_EQ(Read_File("DB.HLP"), text) << i;
             EXPECT_EQ(Records().at(0).CharQty, text.size()) << i;
+            Drop_Window_Warnings(warnings);
             EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.tail << " " << i;
         }
     }
 }
 
-// Only a LF right after a CR counts as a DOS line end, wherever it lies in
-// the eight-byte steps of the search.
-TEST_F(Compile, OnlyALineFeedWithoutCarriageReturnIsWarnedAbout) {
+// Only a LF right after a CR counts as a DOS line end, and only a CR that
+// sends what follows over what its row already holds prints lines over
+// each other, wherever they lie in the eight-byte steps of the search.
+TEST_F(Compile, OnlyLineEndsTheViewerCannotShowAreWarnedAbout) {
     struct Pattern {
         const char* bytes;
-        bool warned;
+        bool bare_lf;
+        bool overprints;  // after the x's before it
     };
-    const Pattern patterns[] = {{"\r\n", false}, {"\r\r\n", false}, {"\n\r", true},
-                                {"\rx\n", true}, {"\n", true},      {"\r", false}};
+    const Pattern patterns[] = {{"\r\n", false, false}, {"\r\r\n", false, false}, {"\n\r", true, false},
+                                {"\rx\n", true, true},  {"\n", true, false},      {"\r", false, true}};
     for (const Pattern& p : patterns) {
         for (std::size_t offset = 0; offset < 17; ++offset) {
             warnings.clear();
             Write_File("A.RAW", Topic(std::string(offset, 'x') + p.bytes + "ab\r\ncd\r\nef"));
             Koramake({"DB"});
-            EXPECT_EQ(warnings.size(), p.warned ? 1u : 0u) << "pattern " << &p - patterns << " at " << offset;
+            const auto count = [this](const char* what) {
+                return std::count_if(warnings.begin(), warnings.end(),
+                                     [what](const std::string& w) { return w.find(what) != std::string::npos; });
+            };
+            EXPECT_EQ(count("staircase"), p.bare_lf ? 1 : 0) << "pattern " << &p - patterns << " at " << offset;
+            EXPECT_EQ(count("over each other"), p.overprints && offset > 0 ? 1 : 0)
+                << "pattern " << &p - patterns << " at " << offset;
+            EXPECT_EQ(warnings.size(), static_cast<std::size_t>(count("staircase") + count("over each other")));
         }
     }
 }
@@ -232,8 +255,9 @@ TEST_F(Compile, LowerCaseWordsAndUtf8TextsAreWarnedAbout) {
     const Warning_Case cases[] = {
         {"capitals", head + "TEXT:\r\nplain\r\n", nullptr},
         {"lower case", "APPLICATION:\r\nssh DOS\r\nKEYWORDS:\r\nkey LOGIN Copy\r\nTEXT:\r\n",
-         "KORAMAKE: A.RAW: ssh, key, Copy can never be found: the viewer searches in capitals; write them in capitals"},
-        {"overwritten by capitals", "KEYWORDS:\r\nkey\r\nKEYWORDS:\r\nKEY\r\n", nullptr},
+         "KORAMAKE: A.RAW: the viewer searches in capitals: application ssh and keyword key can never be found, "
+         "keyword Copy is found only by a search for C; write them in capitals"},
+        {"overwritten by capitals", "APPLICATION:\r\nED\r\nKEYWORDS:\r\nkey\r\nKEYWORDS:\r\nKEY\r\n", nullptr},
         {"UTF-8 letters", head + "TEXT:\r\ncaf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80\r\n",
          "KORAMAKE: A.RAW: UTF-8 letters show as code page 437 signs; convert: "
          "iconv -f UTF-8 -t CP437//TRANSLIT A.RAW > kora.tmp && mv kora.tmp A.RAW"},
@@ -250,6 +274,7 @@ TEST_F(Compile, LowerCaseWordsAndUtf8TextsAreWarnedAbout) {
         warnings.clear();
         Write_File("A.RAW", c.source);
         Koramake({"DB"});
+        Drop_Window_Warnings(warnings);
         if (c.warning == nullptr) {
             EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.at(0);
             continue;
@@ -260,12 +285,144 @@ TEST_F(Compile, LowerCaseWordsAndUtf8TextsAreWarnedAbout) {
     EXPECT_EQ(console.text.find("KORAMAKE"), std::string::npos) << "a warning in the transcript";
 }
 
-// The mending command names the file as one shell word.
-TEST_F(Compile, WarningsQuoteFileNamesForTheShell) {
-    Write_File("it's here.RAW", "TEXT:\r\na\nb\n");
+std::string Lines(int count, const std::string& end = "\r\n") {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + end;
+    return text;
+}
+
+// Each file the viewer will not show or find as meant is named with what
+// to do, and the database is the one a compile without the checks writes.
+TEST_F(Compile, FaultyTopicsAreWarnedAboutAndCompiledAsTheyStand) {
+    struct Fault_Case {
+        const char* name;
+        std::string file;
+        std::string source;
+        std::vector<std::string> warnings;  // a part of each line, in order
+    };
+    const std::string Mark = "\xEF\xBB\xBF";
+    const Fault_Case cases[] = {
+        {"byte-order mark",
+         "A.RAW",
+         Mark + Topic("text\r\n"),
+         {"byte-order mark before its first line hides that line's APPLICATION: keyword, and the topic can never be "
+          "found; remove the mark: sed -i '1s/^\\xEF\\xBB\\xBF//' A.RAW"}},
+        {"byte-order mark before a note", "A.RAW", Mark + "notes\r\n" + Topic("text\r\n"), {}},
+        {"byte-order mark before the title",
+         "A.RAW",
+         Mark + "TITLE:\r\nT\r\nAPPLICATION:\r\nED\r\nKEYWORDS:\r\nK\r\n",
+         {"hides that line's TITLE: keyword; remove"}},
+        {"CR CR LF",
+         "A.RAW",
+         Lines(1) + "APPLICATION:\r\r\nED\r\r\nKEYWORDS:\r\r\nKEY\r\r\nTEXT:\r\r\none\r\r\n",
+         {"CR CR LF line ends read as a line and an empty one: the value after a keyword line reads empty, and the "
+          "topic can never be found; make them CR LF: sed -i 's/\\r*$/\\r/' A.RAW"}},
+        {"CR CR LF only in the text", "A.RAW", Topic("one\r\r\ntwo\r\r\n"), {}},
+        {"CR line ends",
+         "A.RAW",
+         "APPLICATION:\rED\rKEYWORDS:\rKEY\rTEXT:\rone\rtwo\r",
+         {"CR line ends without LF print the lines over each other"}},
+        {"20 lines", "A.RAW", Topic(Lines(20)), {}},
+        {"21 lines, the last without a line end", "A.RAW", Topic(Lines(21).substr(0, Lines(21).size() - 2)), {}},
+        {"21 lines", "A.RAW", Topic(Lines(21)), {"the first 1 of the text's 21 lines (76 columns a line) scroll out"}},
+        {"32 lines", "A.RAW", Topic(Lines(32)), {"the first 12 of the text's 32 lines"}},
+        // Each LF steps down without going back: a staircase wraps at the right edge.
+        {"32 lines with LF", "A.RAW", Topic(Lines(32, "\n")), {"staircase", "the first 14 of the text's 34 lines"}},
+        {"21 rows of one line", "A.RAW", Topic(std::string(21 * 76, 'x')), {"the first 1 of the text's 21 lines"}},
+        {"a line one short of 21 rows", "A.RAW", Topic(std::string(21 * 76 - 1, 'x')), {}},
+        {"title of 41 characters",
+         "A.RAW",
+         Topic("", std::string(41, 't')),
+         {"the title has 41 characters; the viewer shows its first 40"}},
+        {"title of 40 characters", "A.RAW", Topic("", std::string(40, 't')), {}},
+        {"no keyword",
+         "A.RAW",
+         "APPLICATION:\r\nED\r\nTEXT:\r\n",
+         {"the topic has no keyword and can never be found: a search needs both; write its KEYWORDS: section"}},
+        {"no application", "A.RAW", "APPLICATION:\r\n\r\nKEYWORDS:\r\nKEY\r\n", {"the topic has no application and"}},
+        {"empty file", "A.RAW", "", {"the topic has no application and no keyword and can never be found"}},
+        {"keyword with a capital beginning",
+         "A.RAW",
+         "APPLICATION:\r\nED\r\nKEYWORDS:\r\nPRINTer\r\n",
+         {"keyword PRINTer is found only by a search for PRINT"}},
+        {"file name beginning with a hyphen", "-x.RAW", Topic("a\nb\n"), {"CR LF: sed -i 's/\\r*$/\\r/' ./'-x.RAW'"}},
+    };
+    for (const Fault_Case& c : cases) {
+        Write_File(c.file, c.source);
+        compiler::State().Check_Sources = false;
+        Koramake({"DB"});
+        EXPECT_TRUE(warnings.empty()) << c.name;
+        const std::string index = Read_File("DB.NDX"), text = Read_File("DB.HLP");
+        compiler::State().Check_Sources = true;
+        Koramake({"DB"});
+        EXPECT_EQ(Read_File("DB.NDX"), index) << c.name;
+        EXPECT_EQ(Read_File("DB.HLP"), text) << c.name;
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.name << (warnings.empty() ? "" : ": " + warnings[0]);
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_TRUE(warnings[i].starts_with("KORAMAKE: " + c.file + ": ")) << c.name << ": " << warnings[i];
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << c.name << ": " << warnings[i];
+        }
+        warnings.clear();
+        std::filesystem::remove(c.file);
+        std::filesystem::remove("DB.HLP");
+    }
+}
+
+// What the lower-case warning says a search finds is what the search finds.
+TEST_F(Compile, TheLowerCaseWarningSaysWhatASearchStillFinds) {
+    Write_File("A.RAW", "APPLICATION:\r\nEd\r\nKEYWORDS:\r\nPRINTer\r\n");
     Koramake({"DB"});
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(warnings[0].ends_with("sed -i 's/$/\\r/' 'it'\\''s here.RAW'")) << warnings[0];
+    EXPECT_NE(
+        warnings[0].find("application Ed can never be found, keyword PRINTer is found only by a search for PRINT"),
+        std::string::npos)
+        << warnings[0];
+    const HelpNDX record = Records().at(0);
+    const auto found_by = [&record](const std::string& keyword) {
+        const std::string word[] = {keyword};
+        return helpdb::Keywords_Match(word, helpdb::Search_Logic::AND, record);
+    };
+    EXPECT_TRUE(found_by("PRINT"));
+    EXPECT_FALSE(found_by("PRINTER"));
+    const std::string application[] = {"ED"};
+    EXPECT_FALSE(helpdb::Applications_Match(application, helpdb::Search_Logic::AND, record));
+}
+
+// The viewer keeps 8 characters of the name it is given; in its folder a
+// database is given without the folder.
+TEST_F(Compile, ADatabaseNameTheViewerCutsIsWarnedAbout) {
+    struct Name_Case {
+        const char* database;
+        const char* warning;  // nullptr: none
+    };
+    const Name_Case cases[] = {
+        {"MYDATABA", nullptr},
+        {"MYDATABASE",
+         "KORAMAKE: MYDATABASE: the viewer keeps 8 characters of a database name: koralook MYDATABASE looks for "
+         "MYDATABA.NDX and MYDATABA.HLP; give the database a name of at most 8 characters"},
+        {"a_long_folder/HELP", nullptr},
+        {"a_long_folder/MYDATABASE", "koralook MYDATABASE, run in a_long_folder/, looks for MYDATABA.NDX"},
+    };
+    std::filesystem::create_directory("a_long_folder");
+    Write_File("A.RAW", Topic("text"));
+    for (const Name_Case& c : cases) {
+        warnings.clear();
+        Koramake({c.database});
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(warnings.empty()) << c.database << ": " << warnings.at(0);
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.database;
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    }
+}
+
+// The mending command names the file as one shell word.
+TEST_F(Compile, WarningsQuoteFileNamesForTheShell) {
+    Write_File("it's here.RAW", Topic("a\nb\n"));
+    Koramake({"DB"});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].ends_with("sed -i 's/\\r*$/\\r/' 'it'\\''s here.RAW'")) << warnings[0];
 }
 
 TEST_F(Compile, TextIsCopiedByteForByteUpToACtrlZ) {
@@ -363,7 +520,7 @@ TEST_F(Compile, NonAsciiNamesShowAsTheirLetters) {
 }
 
 TEST_F(Compile, AtMost255FilesAreCompiledAndTheRestIsReported) {
-    for (int i = 0; i < 257; ++i) Write_File("F" + std::to_string(1000 + i) + ".RAW", "");
+    for (int i = 0; i < 257; ++i) Write_File("F" + std::to_string(1000 + i) + ".RAW", Topic(""));
     Koramake({"DB"});
     EXPECT_EQ(console.text.substr(0, 27), "Processing 255 RAW files.\r\n");
     EXPECT_EQ(Records().size(), 255u);
@@ -383,9 +540,10 @@ TEST_F(Compile, ATextOf64KiBOrMoreStoresTheLargestSize) {
         EXPECT_EQ(records[0].CharQty, 65535) << size;
         EXPECT_EQ(records[0].EndingAt, static_cast<int32_t>(size)) << size;
         EXPECT_EQ(records[1].StartingAt, static_cast<int32_t>(size + 1)) << size;
-        EXPECT_EQ(warnings.size(), size > 65535 ? 1u : 0u) << size;
-        if (!warnings.empty()) {
-            EXPECT_NE(warnings[0].find("A.RAW"), std::string::npos);
+        const auto split = [](const std::string& w) { return w.find("split it into two topics") != std::string::npos; };
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(), split), size > 65535 ? 1 : 0) << size;
+        if (size > 65535) {
+            EXPECT_NE(std::find_if(warnings.begin(), warnings.end(), split)->find("A.RAW"), std::string::npos);
         }
     }
 }
@@ -474,7 +632,7 @@ TEST_F(Compile, ATextPastThePositionLimitIsLeftOut) {
     compiler::State().Position_Limit = 100;
     Write_File("A.RAW", Topic(std::string(60, 'a')));
     Write_File("B.RAW", Topic(std::string(50, 'b')));
-    Write_File("C.RAW", "TITLE:\r\n" + std::string(300, 'c') + "\r\nTEXT:\r\n" + std::string(40, 'c'));
+    Write_File("C.RAW", Topic(std::string(40, 'c'), "cut\r\nADDED:\r\n" + std::string(300, 'c')));
     Koramake({"DB"});
     EXPECT_EQ(console.text.substr(0, 25), "Processing 2 RAW files.\r\n");
     EXPECT_EQ(console.text.find("B.RAW"), std::string::npos);

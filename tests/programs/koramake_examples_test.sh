@@ -2,8 +2,9 @@
 # koramake compiles the sample topics with standard output redirected: the
 # transcript holds no escape sequences, the database has one record per
 # topic, the same sources with LF line ends are stored as they are with one
-# warning per file on standard error whose command mends the file, and koradump lists every record with
-# CR LF line ends.
+# warning per file on standard error whose command mends the file (so do
+# those for CR CR LF and CR line ends), and koradump lists every record
+# with CR LF line ends.
 set -eu
 
 bin="${KORA_BIN:?KORA_BIN names the build directory}"
@@ -38,12 +39,26 @@ tr -d '\r' <"$work/crlf/SAMPLE.HLP" | cmp -s - "$work/lf/SAMPLE.HLP" || fail "LF
 [ "$(grep -c ': LF line ends show as a staircase' "$work/lf/warnings.txt")" = "$count" ] ||
     fail "not one LF warning per file"
 if grep -q 'staircase' "$work/lf/transcript.txt"; then fail "LF warning in the transcript"; fi
-# The command each warning names mends its file: run, the next compile is
+# The command each warning names mends its file, also when run twice (a
+# user re-runs what did not seem to work): LF line ends, the CR CR LF that
+# an older command run twice made, and CR line ends. The next compile is
 # silent and stores the CR LF texts.
-(cd "$work/lf" && sed -n 's/^KORAMAKE: [^:]*: LF line ends .*CR LF: //p' warnings.txt | sh) || fail "the mending commands failed"
-(cd "$work/lf" && "$bin/koramake" SAMPLE >transcript.txt 2>warnings.txt) || fail "koramake on mended files, exit code $?"
-[ ! -s "$work/lf/warnings.txt" ] || fail "warnings after the mending commands: $(cat "$work/lf/warnings.txt")"
-cmp -s "$work/crlf/SAMPLE.HLP" "$work/lf/SAMPLE.HLP" || fail "the mended texts differ from the CR LF ones"
+mkdir "$work/crcrlf" "$work/cr"
+for f in "$work"/crlf/*.RAW; do
+    sed 's/$/\r/' <"$f" >"$work/crcrlf/$(basename "$f")"
+    tr -d '\n' <"$f" >"$work/cr/$(basename "$f")"
+done
+for kind in lf crcrlf cr; do
+    (cd "$work/$kind" && "$bin/koramake" SAMPLE >transcript.txt 2>warnings.txt) || fail "koramake on $kind files"
+    [ "$(grep -c ': .*CR LF: ' "$work/$kind/warnings.txt")" = "$count" ] || fail "not one $kind warning per file"
+    commands=$(sed -n 's/^KORAMAKE: [^:]*: .*CR LF: //p' "$work/$kind/warnings.txt")
+    (cd "$work/$kind" && printf '%s\n' "$commands" | sh && printf '%s\n' "$commands" | sh) ||
+        fail "the mending commands for $kind files failed"
+    (cd "$work/$kind" && "$bin/koramake" SAMPLE >transcript.txt 2>warnings.txt) || fail "koramake on mended $kind files"
+    [ ! -s "$work/$kind/warnings.txt" ] || fail "warnings after mending $kind files: $(cat "$work/$kind/warnings.txt")"
+    cmp -s "$work/crlf/SAMPLE.HLP" "$work/$kind/SAMPLE.HLP" || fail "the mended $kind texts differ from the CR LF ones"
+    cmp -s "$work/crlf/SAMPLE.NDX" "$work/$kind/SAMPLE.NDX" || fail "the mended $kind index differs from the CR LF one"
+done
 
 (cd "$work/crlf" && "$bin/koradump" SAMPLE >dump.txt) || fail "koradump exit code $?"
 [ "$(grep -c '^[0-9]*:' "$work/crlf/dump.txt")" = "$count" ] || fail "one record heading per topic"

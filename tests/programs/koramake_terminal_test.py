@@ -67,7 +67,7 @@ try:
     check(bios == coloured, "the BIOS switch changes the output")
 
     with open(os.path.join(work, "ZZ.RAW"), "wb") as lf_topic:
-        lf_topic.write(b"TEXT:\none\ntwo\n")
+        lf_topic.write(b"APPLICATION:\nED\nKEYWORDS:\nKEY\nTEXT:\none\ntwo\n")
     code, warned = on_terminal(work, ["SAMPLE"], {}, stderr_too=True)
     check(code == 0, "warning run exit code %d" % code)
     after = warned.rsplit(b"--------------------------", 1)[-1]
