@@ -58,7 +58,7 @@ def test_korafind(elsewhere, shelf):
           f"without KORAPATH: exit {unset.returncode}, {unset.stderr!r}")
 
     listed = run("korafind", ["--databases"], elsewhere, KORAPATH="::../shelf/")
-    check(listed.returncode == 0 and listed.stdout == b"SAMPLE\t../shelf\t15\n",
+    check(listed.returncode == 0 and listed.stdout == b"SAMPLE\t../shelf\t16\n",
           f"--databases: exit {listed.returncode}, {listed.stdout!r} {listed.stderr!r}")
     none = run("korafind", ["--databases"], elsewhere)
     check(none.returncode == 1 and none.stdout == b"" and none.stderr == b"",
@@ -121,7 +121,7 @@ def test_koralook(elsewhere, shelf):
     keys = 'snapshot banner Enter "koralook" Down Down "keys" Esc snapshot topic "x" Right Enter\n'
     result, shots = headless(elsewhere, "SAMPLE", keys, KORAPATH=shelf)
     check(result.returncode == 0, f"koralook from elsewhere: exit {result.returncode}, {result.stderr!r}")
-    check("DATABASE CONTAINS 15 ITEMS" in shots.get("banner.txt", ""), "the banner counts the path's database")
+    check("DATABASE CONTAINS 16 ITEMS" in shots.get("banner.txt", ""), "the banner counts the path's database")
     check("Keys of the viewer" in shots.get("topic.txt", ""), "the search reads the path's database")
     _, unset = headless(elsewhere, "SAMPLE", keys)
     check("A T T E N T I O N" in unset.get("banner.txt", ""), "without KORAPATH the database is missing")

@@ -113,8 +113,8 @@ def test_sample_page(workdir):
 
 def test_query_pages(workdir):
     tree = parse(page_of(workdir, ["SAMPLE", "--html", "-a", "KORADUMP"]))
-    check(list(articles(tree)) == ["topic-2", "topic-3", "topic-4"], f"-a KORADUMP: {list(articles(tree))}")
-    check(text_of(tree.find(".//header/p")) == "3 of the 15 topics", "the count of a query's page")
+    check(list(articles(tree)) == ["topic-2", "topic-3", "topic-4", "topic-13"], f"-a KORADUMP: {list(articles(tree))}")
+    check(text_of(tree.find(".//header/p")) == "4 of the 16 topics", "the count of a query's page")
     none = parse(page_of(workdir, ["SAMPLE", "--html", "-t", "xyzzy"], status=1))
     check(not articles(none) and "No topic was found." in text_of(none.find(".//nav")), "the page of no topic")
     marked = articles(parse(page_of(workdir, ["SAMPLE", "--html", "-t", "lone lf", "-t", "staircase"])))
@@ -267,7 +267,7 @@ def test_browser(workdir):
     rendered = Rendered_Topics()
     rendered.feed(dom.stdout.decode("utf-8"))
     lines = [line.split("\t") for line in korafind(workdir, ["SAMPLE", "--list"]).stdout.decode().splitlines()]
-    check(len(rendered.topics) == len(lines) == 15, f"the DOM holds {len(rendered.topics)} topics")
+    check(len(rendered.topics) == len(lines) == 16, f"the DOM holds {len(rendered.topics)} topics")
     for number, title, *_ in lines:
         topic = rendered.topics.get(f"topic-{number}", {})
         shown = korafind(workdir, ["SAMPLE", "--show", number]).stdout.decode()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """korafind as a user runs it: a table of searches on the sample database
-and on small fixtures (each output form, UTF-8 and ASCII locales, damaged
-and missing databases, a title holding an escape sequence, a text holding
-UTF-8 bytes), the README's own examples against the viewer run headless,
+(and what its form's prompts promise: GENERAL, SHOWKEYS) and on small
+fixtures (each output form, UTF-8 and ASCII locales, damaged and missing
+databases, a title holding an escape sequence, a text holding UTF-8
+bytes), the README's own examples against the viewer run headless,
 colours on a terminal, and the bash completion."""
 import json
 import os
@@ -56,11 +57,11 @@ SAMPLE_SEARCHES = [
     (["--any-keyword", "-a", "KORALOOK", "KEYS", "LOGIC"], 0, [6, 10]),
     (["-a", "KORALOOK", "FORM"], 0, [4, 5, 6, 7]),               # FORM begins FORMAT
     (["-a", "koralook", "form"], 0, [4, 5, 6, 7]),               # lower case: capitals
-    (["-a", "KORADUMP"], 0, [2, 3, 4]),                          # no keyword
-    (["SWITCH"], 0, [14]),                                       # no application
+    (["-a", "KORADUMP"], 0, [2, 3, 4, 13]),                      # no keyword
+    (["SWITCH"], 0, [15]),                                       # no application
     (["-a", "KORA", "KEYS"], 1, []),                             # applications are no prefixes
     (["-a", "KORADUMP", "TITLES"], 1, []),
-    (["--list"], 0, list(range(1, 16))),
+    (["--list"], 0, list(range(1, 17))),
 ]
 
 
@@ -73,7 +74,7 @@ def test_sample_searches(workdir):
 
 def test_sample_output_forms(workdir):
     line = korafind(workdir, ["SAMPLE", "-a", "KORALOOK", "KEYS"]).stdout
-    check(line == b"6\tKeys of the viewer\tKORALOOK\tKEYS FORM LIST MOVING EDITING\n", f"hit line {line!r}")
+    check(line == b"6\tKeys of the viewer\tKORALOOK GENERAL\tKEYS FORM LIST MOVING EDITING\n", f"hit line {line!r}")
 
     raw = open(os.path.join(workdir, "KEYS.RAW"), "rb").read()
     expected_text = raw[raw.index(b"TEXT:\r\n") + 7:].replace(b"\r\n", b"\n")
@@ -83,12 +84,12 @@ def test_sample_output_forms(workdir):
               f"{args}: not the text of KEYS.RAW with LF line ends: {shown.stdout[:80]!r}")
     several = korafind(workdir, ["SAMPLE", "-s", "-a", "KORADUMP"]).stdout.decode()
     headings = re.findall(r"^==> (\d+): (.*) <==$", several, re.M)
-    check([n for n, _ in headings] == ["2", "3", "4"], f"--show of three hits has headings {headings}")
+    check([n for n, _ in headings] == ["2", "3", "4", "13"], f"--show of four hits has headings {headings}")
 
     listed = json.loads(korafind(workdir, ["SAMPLE", "--json", "--show", "-a", "KORADUMP"]).stdout)
-    check([hit["record"] for hit in listed] == [2, 3, 4], f"JSON records {listed!r:.200}")
+    check([hit["record"] for hit in listed] == [2, 3, 4, 13], f"JSON records {listed!r:.200}")
     first = listed[0]
-    check(first["title"] == "Listing an index with KORADUMP" and first["applications"] == ["KORADUMP"]
+    check(first["title"] == "Listing an index with KORADUMP" and first["applications"] == ["KORADUMP", "GENERAL"]
           and first["keywords"] == ["DUMP", "DATABASE", "COMMAND", "RECORD", "LISTING"]
           and first["added"] == "122024" and first["times_accessed"] == 0
           and first["ending_at"] - first["starting_at"] + 1 == first["size"], f"JSON fields {first}")
@@ -107,14 +108,14 @@ TEXT_SEARCHES = [
     (["-t", "standard error"], 0, [3, 7, 8]),                    # across a CR LF and on one line
     (["-t", "STAIRCASE"], 0, [8]),                               # either case
     (["--case", "-t", "STAIRCASE"], 1, []),
-    (["--case", "-t", "Set NO_COLOR"], 0, [13]),                 # "Set" CR LF "NO_COLOR"
+    (["--case", "-t", "Set NO_COLOR"], 0, [14]),                 # "Set" CR LF "NO_COLOR"
     (["--case", "-t", "set no_color"], 1, []),
     (["-t", "staircase", "-t", "warns"], 0, [8]),                # AND
     (["-t", "staircase", "-t", "beginning"], 1, []),
     (["--any-text", "-t", "staircase", "-t", "beginning"], 0, [8, 11]),
     (["-a", "KORALOOK", "-t", "standard error"], 0, [7]),        # with an application
     (["-a", "KORADUMP", "-t", "staircase"], 1, []),
-    (["-t", "limits", "SWITCH"], 0, [14]),                       # with a keyword
+    (["-t", "limits", "SWITCH"], 0, [15]),                       # with a keyword
     (["-t", "xyzzy"], 1, []),
 ]
 
@@ -145,6 +146,25 @@ def test_text_fixture(workdir):
     check(plain == korafind(workdir, ["TXT", "-s"]).stdout, f"marks without colours: {plain!r}")
     hits = json.loads(korafind(workdir, ["TXT", "--json", "--show", "-t", "lone lf"]).stdout)
     check(hits[0]["text"] == "one lone\nLF here, CAFÉ\nseen", f"JSON of a text search: {hits}")
+
+
+def test_sample_promises(workdir):
+    """The form's prompts offer GENERAL for an unknown application and
+    SHOWKEYS for the list of keywords: every topic is filed under GENERAL,
+    and the SHOWKEYS topic, found with every application, names every
+    keyword of the index."""
+    topics = json.loads(korafind(workdir, ["SAMPLE", "--json", "--list"]).stdout)
+    general = numbers(korafind(workdir, ["SAMPLE", "-a", "GENERAL"]).stdout)
+    check(general == [t["record"] for t in topics], f"GENERAL finds {general}, not every topic")
+    for application in sorted({a for t in topics for a in t["applications"]}):
+        run = korafind(workdir, ["SAMPLE", "--json", "--show", "-a", application, "SHOWKEYS"])
+        hits = json.loads(run.stdout)
+        check(len(hits) == 1, f"{application} SHOWKEYS finds {len(hits)} topics")
+        if len(hits) != 1:
+            continue
+        named = set(re.findall(r"[A-Z0-9]+", hits[0]["text"]))
+        missing = sorted({k for t in topics for k in t["keywords"]} - named)
+        check(not missing, f"the SHOWKEYS text does not name {missing}")
 
 
 # ---- Small fixtures ---------------------------------------------------------
@@ -350,6 +370,7 @@ if __name__ == "__main__":
         "sample_output_forms": in_sample(test_sample_output_forms),
         "text_searches": in_sample(test_text_searches),
         "text_fixture": in_sample(test_text_fixture),
+        "sample_promises": in_sample(test_sample_promises),
         "fixtures": in_sample(test_fixtures),
         "fixture_json": in_sample(test_fixture_json),
         "readme_examples": in_sample(test_readme_examples),

@@ -90,7 +90,7 @@ grep -q "enlarge" "$work/bytes" && fail "the size notice was drawn during the ru
 # ---- 80 x 20 ----------------------------------------------------------------
 run_viewer 80 20
 row_has 10 "$edge"
-row_has 12 "DATABASE CONTAINS 15 ITEMS"
+row_has 12 "DATABASE CONTAINS 16 ITEMS"
 row_has 14 "$edge"
 no_notice "banner at 80x20"
 keys x
