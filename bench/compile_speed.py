@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Compares koramake with cat on 255 source files of 60 KB each (15 MB).
 
-Usage: bench/compile_speed.py [KORAMAKE] [--runs N] [--dir FOLDER]
+Usage: bench/compile_speed.py [KORAMAKE] [--runs N] [--dir FOLDER] [--other KORAMAKE]
 
 Times, best of N runs each: `cat *.RAW > ALL.TXT`, koramake with standard
 output redirected to a file, and koramake with standard output a terminal
 (a pseudo-terminal read as fast as it fills). Prints the times and the
-ratios to cat.
+ratios to cat. Then the durable comparison, side by side: in each of N
+rounds `cat *.RAW > ALL.TXT && sync ALL.TXT` (the copy flushed to disk, as
+koramake flushes its database) and koramake to a file take turns (with
+--other, a second koramake, such as an older build, takes its turn too),
+and the best of each counts.
 """
 import argparse
 import os
@@ -64,6 +68,24 @@ def run_cat(folder):
     os.remove(os.path.join(folder, "ALL.TXT"))
 
 
+def run_cat_synced(folder):
+    subprocess.run("cat *.RAW > ALL.TXT && sync ALL.TXT", shell=True, cwd=folder, check=True)
+    os.remove(os.path.join(folder, "ALL.TXT"))
+
+
+def side_by_side(runs, contenders):
+    """The best time of each contender, the contenders taking turns in each
+    round, so that a change of the machine's load meets them alike."""
+    best = {name: None for name in contenders}
+    for _ in range(runs):
+        for name, action in contenders.items():
+            start = time.perf_counter()
+            action()
+            elapsed = time.perf_counter() - start
+            best[name] = elapsed if best[name] is None else min(best[name], elapsed)
+    return best
+
+
 def run_redirected(koramake, folder):
     with open(os.path.join(folder, "transcript.txt"), "wb") as out:
         subprocess.run([koramake, "BENCH"], cwd=folder, stdout=out, check=True)
@@ -101,6 +123,7 @@ def main():
     parser.add_argument("koramake", nargs="?", default=os.path.join(here, "..", "build", "koramake"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--dir", default=os.path.join(here, "..", "build", "bench-sources"))
+    parser.add_argument("--other", help="a second koramake to time beside the first")
     args = parser.parse_args()
     koramake = os.path.abspath(args.koramake)
     folder = os.path.abspath(args.dir)
@@ -118,6 +141,17 @@ def main():
     print("cat *.RAW > ALL.TXT:  %7.1f ms" % (cat * 1000))
     print("koramake > file:      %7.1f ms  (%.2f x cat)" % (redirected * 1000, redirected / cat))
     print("koramake on a pty:    %7.1f ms  (%.2f x cat)" % (terminal * 1000, terminal / cat))
+
+    contenders = {"cat *.RAW > ALL.TXT && sync ALL.TXT": lambda: run_cat_synced(folder),
+                  "koramake > file": lambda: run_redirected(koramake, folder)}
+    if args.other:
+        other = os.path.abspath(args.other)
+        contenders["other koramake > file"] = lambda: run_redirected(other, folder)
+    best = side_by_side(args.runs, contenders)
+    synced = best["cat *.RAW > ALL.TXT && sync ALL.TXT"]
+    print("side by side, best of %d rounds:" % args.runs)
+    for name, elapsed in best.items():
+        print("  %-38s %7.1f ms  (%.2f x cat and sync)" % (name + ":", elapsed * 1000, elapsed / synced))
 
 
 if __name__ == "__main__":

@@ -104,9 +104,7 @@ void Value_Section(Source_Reader& source, std::size_t limit, std::string_view la
 void Text_Section(Source_Reader& source, const std::string& file_name) {
     auto& state = State();
     state.Fault_Flag = false;
-    pc::Text_File text;
-    pc::Text_File_Guard guard{text};
-    helpdb::Start_Text_File(text, Staged_Text(), state.Text_Position);
+    pc::Text_File& text = Staged_Text_File();
     state.Record.StartingAt = state.Text_Position + 1;
     Write_Number_Line("STARTING POS=", state.Record.StartingAt);
 
@@ -115,7 +113,6 @@ void Text_Section(Source_Reader& source, const std::string& file_name) {
     const int64_t size = source.Copy_Text(
         text, [&count](int64_t written) { count.Update(written); }, checks);
     count.Finish();
-    pc::Close_Text_File(text);
     Warn_About_Text(file_name, checks);
 
     state.Text_Position = static_cast<int32_t>(state.Text_Position + size);
@@ -294,7 +291,7 @@ void Compile_Database(const std::string& database) {
         Set_Colour(Light_Grey);
         helpdb::Reset_Record(state.Record);
         Compile_Source_File(name);
-        helpdb::Append_Record_To(Staged_Index(), state.Record);
+        Stage_Record(state.Record);
         con.Write_Line(Shown_Name(database) + ".NDX updated");
         Set_Colour(Light_Red);
         con.Write_Line(std::string(26, '-'));

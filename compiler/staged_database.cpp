@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/help_index.h"
+#include "common/database_pair.h"
 #include "platform/escaped_text.h"
 #include "platform/program.h"
 
@@ -27,6 +28,7 @@ constexpr std::size_t Unique_Part = 6;        // the XXXXXX of the temporary nam
 struct Staged_File {
     std::string final_name;
     std::string temp_name;  // empty until created
+    pc::Text_File file;     // the descriptor that created it
     // The same name for the signal handler, which may not touch a string.
     char signal_copy[Path_Capacity] = {};
     volatile sig_atomic_t ready = 0;
@@ -34,10 +36,18 @@ struct Staged_File {
 
 struct Staging {
     bool active = false;
+    std::string database;
     int folder_fd = -1;  // holds the lock
+    bool checked = false;
     Staged_File index, text;
+    // Whose the new files are, and their mode: the old index's.
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t index_mode = 0;
     struct sigaction saved[Signal_Count] = {};
     bool taken[Signal_Count] = {};
+    bool blocking = false;
+    sigset_t old_mask{};
 };
 
 Staging& State() {
@@ -45,18 +55,7 @@ Staging& State() {
     return staging;
 }
 
-std::string Folder_Of(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
-    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
-}
-
-std::string Base_Of(const std::string& name) { return name.substr(Folder_Of(name).size()); }
-
-// The start of the temporary name of one of the database's files ("DB.NDX"
-// in the folder "dir/" becomes "dir/.DB.NDX-", then six characters).
-std::string Staging_Prefix(const std::string& file_name) {
-    return Folder_Of(file_name) + "." + Base_Of(file_name) + "-";
-}
+std::string Base_Of(const std::string& name) { return name.substr(helpdb::Folder_Of(name).size()); }
 
 // A signal that ends the run takes the staged files with it, then ends the
 // program as it would have.
@@ -90,6 +89,23 @@ void Give_Back_Signals() {
     std::memset(staging.taken, 0, sizeof staging.taken);
 }
 
+// From the commit record to its removal no ending signal is taken: the
+// renames run to their end, and a signal sent meanwhile ends the program
+// after them.
+void Block_Signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : Ending_Signals) sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &State().old_mask);
+    State().blocking = true;
+}
+
+void Unblock_Signals() {
+    if (!State().blocking) return;
+    State().blocking = false;
+    ::sigprocmask(SIG_SETMASK, &State().old_mask, nullptr);
+}
+
 void Lock_Folder(const std::string& folder) {
     auto& staging = State();
     staging.folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,9 +127,9 @@ void Lock_Folder(const std::string& folder) {
 // Temporary files of this database that an ended run left: with the lock
 // held, no other run is writing them.
 void Remove_Stale_Files(const std::string& database) {
-    const std::string folder = Folder_Of(database);
-    const std::string prefixes[] = {Base_Of(Staging_Prefix(helpdb::Index_File_Name(database))),
-                                    Base_Of(Staging_Prefix(helpdb::Text_File_Name(database)))};
+    const std::string folder = helpdb::Folder_Of(database);
+    const std::string prefixes[] = {Base_Of(helpdb::Staging_Prefix(helpdb::Index_File_Name(database))),
+                                    Base_Of(helpdb::Staging_Prefix(helpdb::Text_File_Name(database)))};
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -128,6 +144,21 @@ void Remove_Stale_Files(const std::string& database) {
     ::closedir(dir);
 }
 
+// Before anything is written: a sticky folder (such as the system's
+// temporary folder) lets this run rename over the database's files only
+// when they are its own or the folder's owner's. Writing them in place
+// could not replace the pair as one, so such a database is refused.
+void Check_Sticky_Folder() {
+    auto& staging = State();
+    struct stat folder {};
+    if (staging.folder_fd < 0 || ::fstat(staging.folder_fd, &folder) != 0) return;
+    for (const Staged_File* file : {&staging.index, &staging.text}) {
+        struct stat info {};
+        if (::lstat(file->final_name.c_str(), &info) == 0 && helpdb::Sticky_Folder_Refuses(folder, info.st_uid))
+            pc::Run_Time_Error(5);
+    }
+}
+
 // The database's own file must be replaceable as writing it would require:
 // an existing file that cannot be opened for writing, or a directory, is
 // the run-time error that writing it meets. A link or a special file is
@@ -137,18 +168,31 @@ void Check_Replaceable(const std::string& name) {
     if (::lstat(name.c_str(), &info) != 0) return;
     if (S_ISDIR(info.st_mode)) pc::Run_Time_Error(5);
     if (!S_ISREG(info.st_mode)) return;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) pc::Run_Time_Error(pc::Error_Number_From_Errno(errno));
     ::close(fd);
 }
 
-// The old file's permissions carry over; a new file gets the usual ones.
-mode_t Mode_For(const std::string& name) {
+// The old file's permissions carry over, and, when root replaces another
+// user's database, its owner and group; a new file gets the usual ones.
+// Returns the mode given; owner and group are those the file now has.
+mode_t Carry_Over(int fd, const std::string& name, uid_t& owner, gid_t& group) {
     struct stat info {};
-    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    mode_t mode;
+    if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
+        if (::geteuid() == 0 && (info.st_uid != 0 || info.st_gid != 0)) {
+            if (::fchown(fd, info.st_uid, info.st_gid) != 0) pc::Run_Time_Error(pc::Error_Number_From_Errno(errno));
+            owner = info.st_uid;
+            group = info.st_gid;
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);  // after the owner, which clears set-id bits
+    return mode;
 }
 
 [[noreturn]] void Creation_Failed(int err, const std::string& folder) {
@@ -157,40 +201,74 @@ mode_t Mode_For(const std::string& name) {
     pc::Run_Time_Error(err == ENOENT && folder_missing ? 3 : pc::Error_Number_From_Errno(err));
 }
 
-const std::string& Created(Staged_File& file) {
-    if (!file.temp_name.empty()) return file.temp_name;
+Staged_File& Created(Staged_File& file) {
+    if (!file.temp_name.empty()) return file;
+    auto& staging = State();
+    if (!staging.checked) {
+        Check_Sticky_Folder();
+        Check_Replaceable(staging.index.final_name);
+        staging.checked = true;
+    }
     Check_Replaceable(file.final_name);
-    std::string name = Staging_Prefix(file.final_name) + std::string(Unique_Part, 'X');
+    std::string name = helpdb::Staging_Prefix(file.final_name) + std::string(Unique_Part, 'X');
     if (name.size() >= Path_Capacity) pc::Run_Time_Error(3);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) Creation_Failed(errno, Folder_Of(name));
-    ::fchmod(fd, Mode_For(file.final_name));
-    ::close(fd);
+    if (fd < 0) Creation_Failed(errno, helpdb::Folder_Of(name));
     std::memcpy(file.signal_copy, name.c_str(), name.size() + 1);
     file.ready = 1;
     file.temp_name = std::move(name);
-    return file.temp_name;
+    pc::Assign_Text(file.file, file.temp_name);
+    pc::Attach_Text(file.file, fd, pc::File_Mode::Writing);
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    const mode_t mode = Carry_Over(fd, file.final_name, owner, group);
+    if (&file == &staging.index) {
+        // The commit record is the index's: readers of the one read the other.
+        staging.index_mode = mode;
+        staging.owner = owner;
+        staging.group = group;
+        const uint8_t gap[helpdb::Record_Size] = {};  // record 0
+        pc::Write_Text(file.file, gap, sizeof gap);
+    }
+    return file;
 }
 
-void Sync(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!synced) pc::Run_Time_Error(101);
-}
-
-void Put_In_Place(Staged_File& file) {
+void Flush_To_Disk(Staged_File& file) {
     if (file.temp_name.empty()) return;
-    if (::rename(file.temp_name.c_str(), file.final_name.c_str()) != 0)
-        pc::Run_Time_Error(pc::Error_Number_From_Errno(errno));
-    file.ready = 0;
-    file.temp_name.clear();
+    pc::Flush_Text(file.file);
+    if (::fsync(file.file.handle) != 0) pc::Run_Time_Error(101);
+}
+
+// A link to the old text file, so that it can be put back when the index
+// cannot follow the new text file in. Empty when there is none to keep or
+// the link is refused (then the text file cannot be put back).
+std::string Keep_Old_Text(const std::string& text_file) {
+    struct stat info {};
+    if (::lstat(text_file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        unsigned char random[Unique_Part] = {};
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return "";
+        std::string name = helpdb::Staging_Prefix(text_file);
+        for (unsigned char r : random) name += Letters[r % (sizeof Letters - 1)];
+        if (::link(text_file.c_str(), name.c_str()) == 0) return Base_Of(name);
+        if (errno != EEXIST) return "";
+    }
+    return "";
 }
 
 void Forget(Staged_File& file) {
     if (file.ready) ::unlink(file.signal_copy);
     file.ready = 0;
     file.temp_name.clear();
+    if (file.file.handle >= 0) ::close(file.file.handle);  // unwritten bytes are dropped
+    file.file.handle = -1;
+    file.file.mode = pc::File_Mode::Closed;
+}
+
+[[noreturn]] void Commit_Failed(int err) {
+    Unblock_Signals();
+    pc::Run_Time_Error(pc::Error_Number_From_Errno(err));
 }
 
 }  // namespace
@@ -199,24 +277,65 @@ void Begin_Staging(const std::string& database) {
     Abandon_Staging();
     auto& staging = State();
     staging.active = true;
+    staging.checked = false;
+    staging.database = database;
+    staging.owner = ::geteuid();
+    staging.group = ::getegid();
     staging.index.final_name = helpdb::Index_File_Name(database);
     staging.text.final_name = helpdb::Text_File_Name(database);
     Take_Signals();
-    Lock_Folder(Folder_Of(database));
+    Lock_Folder(helpdb::Folder_Of(database));
+    helpdb::Complete_Replacement(database, true);
     Remove_Stale_Files(database);
     pc::Push_Exit_Step([] { Abandon_Staging(); });
 }
 
-const std::string& Staged_Index() { return Created(State().index); }
-const std::string& Staged_Text() { return Created(State().text); }
+pc::Text_File& Staged_Text_File() { return Created(State().text).file; }
+
+void Stage_Record(const helpdb::HelpNDX& record) {
+    helpdb::Record_Bytes bytes{};
+    helpdb::Encode_Record(record, bytes.data());
+    pc::Write_Text(Created(State().index).file, bytes.data(), bytes.size());
+}
 
 void Commit_Staging() {
     auto& staging = State();
-    for (Staged_File* file : {&staging.text, &staging.index})
-        if (!file->temp_name.empty()) Sync(file->temp_name);
-    Put_In_Place(staging.text);
-    Put_In_Place(staging.index);
+    Created(staging.index);  // an index even with no record
+    Flush_To_Disk(staging.text);
+    Flush_To_Disk(staging.index);
+    const bool with_text = !staging.text.temp_name.empty();
+    helpdb::Commit_Record record{Base_Of(staging.index.temp_name), with_text ? Base_Of(staging.text.temp_name) : "",
+                                 with_text ? Keep_Old_Text(staging.text.final_name) : ""};
+    const std::string folder = helpdb::Folder_Of(staging.database);
+    const std::string record_name = helpdb::Commit_Record_Name(staging.database);
+    Block_Signals();
+    if (!helpdb::Write_Commit_Record(record_name, record, staging.index_mode, staging.owner, staging.group,
+                                     staging.folder_fd)) {
+        const int err = errno;
+        if (!record.kept.empty()) ::unlink((folder + record.kept).c_str());
+        Commit_Failed(err == EEXIST ? EACCES : err);
+    }
+    if (with_text) {
+        if (::rename(staging.text.temp_name.c_str(), staging.text.final_name.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(record_name.c_str());
+            if (!record.kept.empty()) ::unlink((folder + record.kept).c_str());
+            Commit_Failed(err);
+        }
+        staging.text.ready = 0;
+    }
+    if (::rename(staging.index.temp_name.c_str(), staging.index.final_name.c_str()) != 0) {
+        // The old text file goes back: the database stays the old one.
+        const int err = errno;
+        if (::rename(record_name.c_str(), helpdb::Undo_Record_Name(staging.database).c_str()) == 0)
+            helpdb::Complete_Replacement(staging.database);
+        staging.index.ready = 0;
+        Commit_Failed(err);
+    }
+    staging.index.ready = 0;
     if (staging.folder_fd >= 0) ::fsync(staging.folder_fd);  // the renames, on disk too
+    if (!record.kept.empty()) ::unlink((folder + record.kept).c_str());
+    ::unlink(record_name.c_str());
     Abandon_Staging();
 }
 
@@ -225,6 +344,7 @@ void Abandon_Staging() {
     if (!staging.active) return;
     Forget(staging.index);
     Forget(staging.text);
+    Unblock_Signals();
     Give_Back_Signals();
     if (staging.folder_fd >= 0) ::close(staging.folder_fd);  // and with it the lock
     staging.folder_fd = -1;

@@ -175,12 +175,17 @@ void Set_Text_Buffer(Text_File& file, uint8_t* buffer, uint16_t size) {
 
 namespace {
 
-int Open_Text_File(Text_File& file, int flags, File_Mode mode) {
+// The caller's buffer when one was set, the file's own otherwise.
+void Provide_Buffer(Text_File& file) {
     if (file.buffer == nullptr || file.buffer_size == 0) {
         if (!file.own_buffer) file.own_buffer = std::make_shared_for_overwrite<uint8_t[]>(Default_Text_Buffer);
         file.buffer = file.own_buffer.get();
         file.buffer_size = Default_Text_Buffer;
     }
+}
+
+int Open_Text_File(Text_File& file, int flags, File_Mode mode) {
+    Provide_Buffer(file);
     file.buffer_pos = 0;
     file.buffer_end = 0;
     file.handle = -1;
@@ -191,6 +196,14 @@ int Open_Text_File(Text_File& file, int flags, File_Mode mode) {
 }
 
 }  // namespace
+
+void Attach_Text(Text_File& file, int handle, File_Mode mode) {
+    Provide_Buffer(file);
+    file.buffer_pos = 0;
+    file.buffer_end = 0;
+    file.handle = handle;
+    file.mode = handle >= 0 ? mode : File_Mode::Closed;
+}
 
 int Reset_Text(Text_File& file) { return Open_Text_File(file, O_RDONLY, File_Mode::Reading); }
 

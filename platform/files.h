@@ -65,6 +65,11 @@ void Set_Text_Buffer(Text_File& file, uint8_t* buffer, uint16_t size);
 int Reset_Text(Text_File& file);    // open for reading
 int Rewrite_Text(Text_File& file);  // create or empty, for writing
 int Append_Text(Text_File& file);   // open for writing at the end
+// Takes over a descriptor that is already open (for reading, or for writing
+// at its current position) instead of opening the name again, so that a
+// file whose name was replaced meanwhile is still the one read or written.
+// Close_Text_File closes the descriptor.
+void Attach_Text(Text_File& file, int handle, File_Mode mode);
 // Next byte; at the end of the file 26 (Ctrl-Z), without advancing.
 uint8_t Read_Text_Char(Text_File& file);
 // True at the physical end or when the next byte is Ctrl-Z (26).
