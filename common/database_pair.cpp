@@ -292,6 +292,11 @@ bool Complete_Replacement(const std::string& database, bool forget) {
     return Find_Record(database, untrusted, false) == Record_Kind::None;
 }
 
+void Settle_Database(const std::string& database) {
+    Database_Pair pair;
+    pair.Open(database, true);
+}
+
 // ---- Database_Pair ------------------------------------------------------------
 
 Database_Pair::~Database_Pair() { Close(); }
@@ -305,6 +310,8 @@ Database_Pair& Database_Pair::operator=(Database_Pair&& other) noexcept {
     text_fd_ = std::exchange(other.text_fd_, -1);
     index_error_ = other.index_error_;
     text_error_ = other.text_error_;
+    index_name_ = std::move(other.index_name_);
+    text_name_ = std::move(other.text_name_);
     return *this;
 }
 
@@ -315,12 +322,19 @@ void Database_Pair::Close() {
     index_error_ = text_error_ = 0;
 }
 
+bool Database_Pair::Names_Present() const {
+    return (index_fd_ < 0 || ::access(index_name_.c_str(), F_OK) == 0) &&
+           (text_fd_ < 0 || ::access(text_name_.c_str(), F_OK) == 0);
+}
+
 int Database_Pair::Release_Index() { return std::exchange(index_fd_, -1); }
 int Database_Pair::Release_Text() { return std::exchange(text_fd_, -1); }
 
 bool Database_Pair::Open(const std::string& database, bool index_only) {
     Close();
     const std::string index_name = Index_File_Name(database), text_name = Text_File_Name(database);
+    index_name_ = index_name;
+    text_name_ = text_name;
     const std::string folder = Folder_Of(database);
     const auto start = std::chrono::steady_clock::now();
     bool said = false;

@@ -56,6 +56,10 @@ bool Write_Commit_Record(const std::string& record_name, const Commit_Record& re
 // (koramake, which is about to write its own) it is removed instead.
 bool Complete_Replacement(const std::string& database, bool forget = false);
 
+// Completes a replacement cut short, or waits for one in progress, so that
+// the database's names lead to a whole database.
+void Settle_Database(const std::string& database);
+
 // Both files of one database, opened for reading as a pair: no commit of a
 // new database interleaves with the two opens. Moves, never copies.
 class Database_Pair {
@@ -83,6 +87,9 @@ public:
     int Text_Fd() const { return text_fd_; }
     int Index_Error() const { return index_error_; }
     int Text_Error() const { return text_error_; }
+    // Whether a file of each name opened is still there: one removed since
+    // counts as missing, one replaced by a newer database does not.
+    bool Names_Present() const;
     // Hands a descriptor over to the caller, who closes it.
     int Release_Index();
     int Release_Text();
@@ -90,6 +97,7 @@ public:
 private:
     int index_fd_ = -1, text_fd_ = -1;
     int index_error_ = 0, text_error_ = 0;
+    std::string index_name_, text_name_;
 };
 
 }  // namespace helpdb

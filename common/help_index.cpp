@@ -1,6 +1,9 @@
 #include "common/help_index.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -135,10 +138,33 @@ void Read_Record_At(pc::Record_File& file, long number, HelpNDX& record) {
     Read_Next_Record(file, record);
 }
 
+int Open_Error_Number(int pair_error) {
+    return pair_error == Database_Pair::Not_Regular ? 2 : pc::Error_Number_From_Errno(pair_error);
+}
+
+int Open_Index(pc::Record_File& file, const Database_Pair& pair) {
+    file = pc::Record_File{};
+    if (pair.Index_Fd() < 0) return Open_Error_Number(pair.Index_Error());
+    file.handle = ::fcntl(pair.Index_Fd(), F_DUPFD_CLOEXEC, 0);
+    if (file.handle < 0) return pc::Error_Number_From_Errno(errno);
+    file.record_size = Record_Size;
+    return 0;
+}
+
 int Scan_Records(const std::string& database, const std::function<void(long number, const HelpNDX& record)>& visit) {
+    Database_Pair pair;
+    if (!pair.Open(database, true)) return Open_Error_Number(pair.Index_Error());
     pc::Record_File file;
     pc::Record_File_Guard guard{file};
-    if (int error = Open_Index(file, database); error != 0) return error;
+    file.name = Index_File_Name(database);
+    file.record_size = Record_Size;
+    file.handle = pair.Release_Index();
+    Scan_Records(file, visit);
+    pc::Close_Records(file);
+    return 0;
+}
+
+void Scan_Records(pc::Record_File& file, const std::function<void(long number, const HelpNDX& record)>& visit) {
     pc::Seek_Record(file, 1);
     // Records are read in blocks; each is decoded and visited in turn.
     constexpr long Block_Records = 64;
@@ -149,8 +175,6 @@ int Scan_Records(const std::string& database, const std::function<void(long numb
         for (long i = 0; i < count; ++i, ++number) visit(number, Decode_Record(block.data() + i * Record_Size));
         if (count == 0) break;  // the end, or a partial record read alone next
     }
-    pc::Close_Records(file);
-    return 0;
 }
 
 }  // namespace helpdb

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/database_pair.h"
 #include "platform/files.h"
 
 namespace helpdb {
@@ -72,9 +73,19 @@ long Count_Records(pc::Record_File& file);  // file size div 315, record 0 inclu
 void Read_Next_Record(pc::Record_File& file, HelpNDX& record);
 void Read_Record_At(pc::Record_File& file, long number, HelpNDX& record);
 
+// The index of a pair opened together with its text file, as a file of
+// 315-byte records on a descriptor of its own, so that closing it leaves
+// the pair open. Returns the error number of the pair's open (0 = opened).
+int Open_Index(pc::Record_File& file, const Database_Pair& pair);
+// The run-time error number of a failed open of the pair's files.
+int Open_Error_Number(int pair_error);
+
 // Reads records 1 to the end in order and hands each to visit with its
 // number. Returns the open's error number; nothing is visited when it is
-// not 0. The file is closed again either way.
+// not 0. The file is closed again either way. The index is opened as one
+// of a pair (common/database_pair.h).
 int Scan_Records(const std::string& database, const std::function<void(long number, const HelpNDX& record)>& visit);
+// The same on an index already open; the file is left open.
+void Scan_Records(pc::Record_File& file, const std::function<void(long number, const HelpNDX& record)>& visit);
 
 }  // namespace helpdb

@@ -14,24 +14,9 @@ namespace {
 
 constexpr char Ctrl_Z = 26;
 
-// Opens a regular file for reading; a FIFO, a device or a directory under
-// the name counts as missing, and the open never waits on a FIFO. Returns
-// the descriptor, or -1 with error set.
-int Open_Regular(const std::string& name, int64_t& size, std::string& error) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = name + ": " + std::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = name + ": not a regular file";
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size = info.st_size;
-    return fd;
+// The line for a file of the pair that did not open.
+std::string Open_Failure(const std::string& name, int error) {
+    return name + ": " + (error == helpdb::Database_Pair::Not_Regular ? "not a regular file" : std::strerror(error));
 }
 
 // Reads count bytes at offset; the number read, or -1.
@@ -56,9 +41,20 @@ Database::~Database() {
 bool Database::Open(const std::string& name, std::string& error) {
     index_name_ = helpdb::Index_File_Name(name);
     text_name_ = helpdb::Text_File_Name(name);
-    int64_t index_size = 0;
-    const int index_fd = Open_Regular(index_name_, index_size, error);
-    if (index_fd < 0) return false;
+    helpdb::Database_Pair pair;
+    pair.Open(name);
+    if (pair.Index_Fd() < 0) {
+        error = Open_Failure(index_name_, pair.Index_Error());
+        return false;
+    }
+    const int index_fd = pair.Release_Index();
+    struct stat info {};
+    if (::fstat(index_fd, &info) != 0) {
+        error = index_name_ + ": " + std::strerror(errno);
+        ::close(index_fd);
+        return false;
+    }
+    const int64_t index_size = info.st_size;
     // Record 0 and one record for each of at most 255 topics (what koramake
     // compiles); anything larger is refused before it is read into memory.
     constexpr int64_t Max_Topics = 255;
@@ -86,8 +82,16 @@ bool Database::Open(const std::string& name, std::string& error) {
                 std::to_string(helpdb::Record_Size) + "-byte records";
         return false;
     }
-    text_fd_ = Open_Regular(text_name_, text_size_, error);
-    if (text_fd_ < 0) return false;
+    if (pair.Text_Fd() < 0) {
+        error = Open_Failure(text_name_, pair.Text_Error());
+        return false;
+    }
+    text_fd_ = pair.Release_Text();
+    if (::fstat(text_fd_, &info) != 0) {
+        error = text_name_ + ": " + std::strerror(errno);
+        return false;
+    }
+    text_size_ = info.st_size;
     // Record 0 is the gap before the first topic.
     const auto* record_bytes = reinterpret_cast<const uint8_t*>(bytes.data());
     for (std::size_t at = helpdb::Record_Size; at < bytes.size(); at += helpdb::Record_Size)

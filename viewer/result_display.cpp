@@ -1,5 +1,7 @@
 #include "viewer/result_display.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -26,10 +28,12 @@ constexpr uint8_t Double_Frame = 2;
 
 // The first 24 characters of each hit's title; left empty when the index
 // file cannot be opened.
-std::vector<std::string> Listed_Titles(const std::string& database_name, const Hit_Numbers& hit_list, uint8_t count) {
+std::vector<std::string> Listed_Titles(const helpdb::Database_Pair& database, const Hit_Numbers& hit_list,
+                                       uint8_t count) {
     std::vector<std::string> titles(count);
     pc::Record_File index;
-    if (helpdb::Open_Index(index, database_name) != 0) {
+    pc::Record_File_Guard guard{index};
+    if (helpdb::Open_Index(index, database) != 0) {
         pc::Con().Write("SHIT!! File is gone??");
         return titles;
     }
@@ -58,30 +62,45 @@ void Write_Topic_Text(pc::Text_File& text, const helpdb::HelpNDX& record) {
 }  // namespace
 
 void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, uint8_t count) {
+    helpdb::Database_Pair database;
+    database.Open(database_name);
+    Show_Result_List(database, hit_list, count);
+}
+
+void Show_Topic(const std::string& database_name, uint16_t record_number) {
+    helpdb::Database_Pair database;
+    database.Open(database_name);
+    Show_Topic(database, record_number);
+}
+
+void Show_Result_List(const helpdb::Database_Pair& database, Hit_Numbers hit_list, uint8_t count) {
     namespace tw = toolkit::windows;
     // The list holds only as many titles as the hit list has record numbers.
     count = uint8_t(std::min<std::size_t>(count, hit_list.size()));
     tw::Set_Cursor_Start(0);
-    const std::vector<uint8_t> items =
-        tw::Pack_Items(Listed_Titles(database_name, hit_list, count), Listed_Title_Length);
+    const std::vector<uint8_t> items = tw::Pack_Items(Listed_Titles(database, hit_list, count), Listed_Title_Length);
     const tw::Pick_List_State& pick = tw::Pick_Lists;
     do {
         tw::Pick_List(items.data(), Listed_Title_Length, count);
         // Enter, and also the right mouse button, show the current title's topic.
-        if (pick.Pick_Last_Key != Esc_Key) Show_Topic(database_name, hit_list[pick.Pick_Choice - 1]);
+        if (pick.Pick_Last_Key != Esc_Key) Show_Topic(database, hit_list[pick.Pick_Choice - 1]);
     } while (pick.Pick_Last_Key != Esc_Key);
 }
 
-void Show_Topic(const std::string& database_name, uint16_t record_number) {
+void Show_Topic(const helpdb::Database_Pair& database, uint16_t record_number) {
     namespace tw = toolkit::windows;
+    // A file removed since the search is missing, as it would be to an open.
+    if (!database.Names_Present()) return;
     helpdb::HelpNDX record;
     pc::Record_File index;
-    if (helpdb::Open_Index(index, database_name) != 0) return;
+    pc::Record_File_Guard guard{index};
+    if (helpdb::Open_Index(index, database) != 0) return;
     helpdb::Read_Record_At(index, record_number, record);
     pc::Close_Records(index);
 
     pc::Text_File text;
-    if (!tw::Open_Text(text, helpdb::Text_File_Name(database_name), false, tw::Shared_Text_Buffer_Size)) return;
+    const int text_fd = database.Text_Fd() < 0 ? -1 : ::fcntl(database.Text_Fd(), F_DUPFD_CLOEXEC, 0);
+    if (!tw::Open_Text_Handle(text, "", text_fd, tw::Shared_Text_Buffer_Size)) return;
     tw::Open_Window(Topic_Left, Topic_Top, Topic_Right, Topic_Bottom, Double_Frame, Yellow_On_Red, record.Title);
     pc::Console& con = pc::Con();
     con.Text_Color(7);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/database_pair.h"
+
 namespace viewer {
 
 // The record numbers of a search's hits, in index order.
@@ -22,5 +24,11 @@ void Show_Result_List(const std::string& database_name, Hit_Numbers hit_list, ui
 // Shows the topic of the record in a full-screen framed window until a key
 // is pressed. Returns at once when either database file cannot be opened.
 void Show_Topic(const std::string& database_name, uint16_t record_number);
+
+// The same on the database a search read, kept open from the search to the
+// end of its display: a database replaced meanwhile changes neither the
+// titles listed nor the topic a title shows.
+void Show_Result_List(const helpdb::Database_Pair& database, Hit_Numbers hit_list, uint8_t count);
+void Show_Topic(const helpdb::Database_Pair& database, uint16_t record_number);
 
 }  // namespace viewer

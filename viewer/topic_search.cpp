@@ -87,21 +87,30 @@ void Search_Topics(const std::string& database_name, const std::vector<std::stri
     const helpdb::Topic_Query query{Copy_Used_Words(application_words, application_count),
                                     Copy_Used_Words(keyword_words, keyword_count), application_logic, keyword_logic};
 
+    // The files searched stay open until the results have been shown, so
+    // that a database replaced meanwhile cannot change what they show.
+    helpdb::Database_Pair database;
+    database.Open(database_name);
+    pc::Record_File index;
+    pc::Record_File_Guard guard{index};
     // A missing index file scans nothing and so reports no matches. Without
     // keyword words no record is a hit, whatever its applications.
-    helpdb::Scan_Records(database_name, [&](long number, const helpdb::HelpNDX& record) {
-        Topic_Search.Record = record;
-        const helpdb::Topic_Match match = helpdb::Match_Topic(query, record);
-        if (!match.Applications) return;
-        Mark_Application_Pass(application_logic);
-        if (match.Keywords) Note_Passing_Record(number);
-    });
+    if (helpdb::Open_Index(index, database) == 0) {
+        helpdb::Scan_Records(index, [&](long number, const helpdb::HelpNDX& record) {
+            Topic_Search.Record = record;
+            const helpdb::Topic_Match match = helpdb::Match_Topic(query, record);
+            if (!match.Applications) return;
+            Mark_Application_Pass(application_logic);
+            if (match.Keywords) Note_Passing_Record(number);
+        });
+        pc::Close_Records(index);
+    }
 
     Show_Count_Line();
     if (Topic_Search.Hits.count >= 2)
-        Show_Result_List(database_name, Topic_Search.Hits.records, uint8_t(Topic_Search.Hits.count));
+        Show_Result_List(database, Topic_Search.Hits.records, uint8_t(Topic_Search.Hits.count));
     else if (Topic_Search.Hits.count == 1)
-        Show_Topic(database_name, Topic_Search.Hits.records[0]);
+        Show_Topic(database, Topic_Search.Hits.records[0]);
     else
         Show_No_Matches();
 }

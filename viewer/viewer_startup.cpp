@@ -51,6 +51,7 @@ void Start_Viewer() {
     Read_Search_Pacing();
     // The files open from the folder the name is found in; the name stays.
     const std::string database = helpdb::Locate_Database(Viewer.Database_Name);
+    helpdb::Settle_Database(database);  // a replacement cut short is completed first
     if (!File_Exists(helpdb::Index_File_Name(database)) || !File_Exists(helpdb::Text_File_Name(database)))
         Show_Attention_Box();
     Show_Database_Banner(database);
@@ -75,8 +76,11 @@ void Show_Attention_Box() {
 }
 
 void Show_Database_Banner(const std::string& database_name) {
+    helpdb::Database_Pair database;
+    database.Open(database_name, true);
     pc::Record_File index;
-    if (helpdb::Open_Index(index, database_name) != 0) return;
+    pc::Record_File_Guard guard{index};
+    if (helpdb::Open_Index(index, database) != 0) return;
     // The first record is not a topic. An empty index shows 0 rather than
     // wrapping round to 65535.
     const long records = helpdb::Count_Records(index);

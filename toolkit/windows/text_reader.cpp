@@ -1,5 +1,7 @@
 #include "toolkit/windows/text_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace toolkit::windows {
@@ -18,6 +20,18 @@ bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16
     pc::Set_Text_Buffer(file, Text_Reader.Shared_Text_Buffer.data(), std::min(buffer_size, Shared_Text_Buffer_Size));
     const int error = create ? pc::Rewrite_Text(file) : pc::Reset_Text(file);
     return error == 0;
+}
+
+bool Open_Text_Handle(pc::Text_File& file, const std::string& name, int handle, uint16_t buffer_size) {
+    pc::Assign_Text(file, name);
+    if (handle < 0) return false;
+    if (::lseek(handle, 0, SEEK_SET) != 0) {
+        ::close(handle);
+        return false;
+    }
+    pc::Set_Text_Buffer(file, Text_Reader.Shared_Text_Buffer.data(), std::min(buffer_size, Shared_Text_Buffer_Size));
+    pc::Attach_Text(file, handle, pc::File_Mode::Reading);
+    return true;
 }
 
 void Seek_Text(pc::Text_File& file, int32_t offset, uint8_t method) {

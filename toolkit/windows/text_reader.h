@@ -27,6 +27,11 @@ void Start_Text_Reader();
 // True when the file was opened (for writing, created or cut to 0, when
 // create is set; otherwise for reading). A buffer_size above 256 is used as 256.
 bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16_t buffer_size);
+// The same for reading a file already open: the descriptor becomes the
+// file's (Close_Text closes it) and reading starts at its first byte, as
+// after an open. False, with the descriptor closed, when it is not open or
+// cannot be moved to its start.
+bool Open_Text_Handle(pc::Text_File& file, const std::string& name, int handle, uint16_t buffer_size);
 // Method 0 from the start, 1 from the current position, 2 from the end.
 // A failed move is ignored.
 void Seek_Text(pc::Text_File& file, int32_t offset, uint8_t method);
