@@ -155,8 +155,9 @@ void Remove(const std::string& folder, const std::string& name) {
     if (!name.empty()) ::unlink((folder + name).c_str());
 }
 
-// Puts the old text file back and drops the staged files.
-bool Undo(const std::string& database, const Commit_Record& record) {
+}  // namespace
+
+bool Undo_Replacement(const std::string& database, const Commit_Record& record) {
     const std::string folder = Folder_Of(database);
     if (!record.kept.empty() && Exists(folder + record.kept) &&
         ::rename((folder + record.kept).c_str(), Text_File_Name(database).c_str()) != 0)
@@ -168,6 +169,8 @@ bool Undo(const std::string& database, const Commit_Record& record) {
     return true;
 }
 
+namespace {
+
 // Finishes the renames in the order koramake makes them: the text file,
 // then the index. An index that will not go in puts the old text back.
 bool Roll_Forward(const std::string& database, const Commit_Record& record) {
@@ -178,7 +181,7 @@ bool Roll_Forward(const std::string& database, const Commit_Record& record) {
     if (Exists(folder + record.index) &&
         ::rename((folder + record.index).c_str(), Index_File_Name(database).c_str()) != 0) {
         if (::rename(Commit_Record_Name(database).c_str(), Undo_Record_Name(database).c_str()) != 0) return false;
-        return Undo(database, record);
+        return Undo_Replacement(database, record);
     }
     Sync_Folder(database);
     Remove(folder, record.kept);
@@ -282,7 +285,8 @@ bool Complete_Replacement(const std::string& database, bool forget) {
             kind == Record_Kind::Commit ? Commit_Record_Name(database) : Undo_Record_Name(database);
         if (::lstat(name.c_str(), &info) != 0) continue;
         if (!May_Replace(database, info)) return false;
-        if (!(kind == Record_Kind::Commit ? Roll_Forward(database, record) : Undo(database, record))) return false;
+        if (!(kind == Record_Kind::Commit ? Roll_Forward(database, record) : Undo_Replacement(database, record)))
+            return false;
     }
     Commit_Record untrusted;
     if (Find_Record(database, untrusted, false) == Record_Kind::None) return true;

@@ -60,6 +60,10 @@ bool Complete_Replacement(const std::string& database, bool forget = false);
 // the database's names lead to a whole database.
 void Settle_Database(const std::string& database);
 
+// Carries out an undo record: puts the old text file back, removes the
+// staged files and the record. True when all of that was done.
+bool Undo_Replacement(const std::string& database, const Commit_Record& record);
+
 // Both files of one database, opened for reading as a pair: no commit of a
 // new database interleaves with the two opens. Moves, never copies.
 class Database_Pair {

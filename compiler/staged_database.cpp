@@ -266,6 +266,18 @@ void Forget(Staged_File& file) {
     file.file.mode = pc::File_Mode::Closed;
 }
 
+// Renames the staged file over the database's; 0, or the errno. A staged
+// name that no longer leads to the file written (another user of the
+// folder swapped it) is refused: that file would go in instead.
+int Put_In_Place(const Staged_File& file) {
+    struct stat by_name {
+    }, written{};
+    if (::lstat(file.temp_name.c_str(), &by_name) != 0) return errno;
+    if (::fstat(file.file.handle, &written) != 0) return errno;
+    if (by_name.st_dev != written.st_dev || by_name.st_ino != written.st_ino) return EACCES;
+    return ::rename(file.temp_name.c_str(), file.final_name.c_str()) == 0 ? 0 : errno;
+}
+
 [[noreturn]] void Commit_Failed(int err) {
     Unblock_Signals();
     pc::Run_Time_Error(pc::Error_Number_From_Errno(err));
@@ -316,19 +328,17 @@ void Commit_Staging() {
         Commit_Failed(err == EEXIST ? EACCES : err);
     }
     if (with_text) {
-        if (::rename(staging.text.temp_name.c_str(), staging.text.final_name.c_str()) != 0) {
-            const int err = errno;
+        if (const int err = Put_In_Place(staging.text); err != 0) {
             ::unlink(record_name.c_str());
             if (!record.kept.empty()) ::unlink((folder + record.kept).c_str());
             Commit_Failed(err);
         }
         staging.text.ready = 0;
     }
-    if (::rename(staging.index.temp_name.c_str(), staging.index.final_name.c_str()) != 0) {
+    if (const int err = Put_In_Place(staging.index); err != 0) {
         // The old text file goes back: the database stays the old one.
-        const int err = errno;
         if (::rename(record_name.c_str(), helpdb::Undo_Record_Name(staging.database).c_str()) == 0)
-            helpdb::Complete_Replacement(staging.database);
+            helpdb::Undo_Replacement(staging.database, record);
         staging.index.ready = 0;
         Commit_Failed(err);
     }
