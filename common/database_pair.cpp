@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "common/help_index.h"
+#include "platform/escaped_text.h"
 
 namespace helpdb {
 namespace {
@@ -365,7 +366,7 @@ bool Database_Pair::Open(const std::string& database, bool index_only) {
             }
             if (!said && waited >= Say_After) {
                 std::fprintf(stderr, "%s: waiting for koramake to finish replacing %s\n", program_invocation_short_name,
-                             database.c_str());
+                             pc::Escape_Controls(database).c_str());
                 std::fflush(stderr);
                 said = true;
             }
