@@ -17,9 +17,11 @@ constexpr const char* Help_Text =
     "with CR LF line ends and the stored bytes as they are. A NAME without a slash\n"
     "that is not in the current folder is looked for in the folders of KORAPATH\n"
     "(separated by colons), in order.\n"
-    "Exit status: 0; 1 when NAME.NDX is missing; an index that cannot be read\n"
-    "to its end (for example one cut inside a record) ends with the report\n"
-    "\"Runtime error 100: disk read error\" on standard error and exit status 100.\n";
+    "Options: -h, --help (this text); -V, --version (the version).\n"
+    "Exit status: 0; 1 when NAME.NDX is missing; 2 for an unknown option; an\n"
+    "index that cannot be read to its end (for example one cut inside a record)\n"
+    "ends with the report \"Runtime error 100: disk read error\" on standard\n"
+    "error and exit status 100.\n";
 
 }  // namespace
 

@@ -23,7 +23,11 @@ constexpr const char* Help_Text =
     "KORAPATH (folders, separated by colons, where NAME is looked for when it is\n"
     "not in the current folder), KORA_PACING=off (no click or pause per topic),\n"
     "KORA_HEADLESS_KEYS and KORA_HEADLESS_SNAPSHOTS (run from a key script,\n"
-    "without a terminal). See the manual page koralook(1).\n";
+    "without a terminal).\n"
+    "Options: -h, --help (this text); -V, --version (the version).\n"
+    "Exit status: 0; 1 when the database would not open (a line on standard\n"
+    "error names the files tried and why); 2 for an unknown option.\n"
+    "See the manual page koralook(1).\n";
 
 }  // namespace
 
