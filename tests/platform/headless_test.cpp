@@ -180,6 +180,19 @@ TEST_F(Headless_Test, TimedWaitsRunOutInsideAScriptWait) {
     EXPECT_EQ(backend.Clock(), 507u);
 }
 
+// A key due exactly when a timed wait runs out arrives in that wait, not in
+// the next one.
+TEST_F(Headless_Test, AKeyDueAtATimedWaitsDeadlineArrivesInThatWait) {
+    Headless_Backend backend("wait 400 Esc");
+    pc::headless::Scoped_Backend installed(backend);
+    backend.Wait_Input(200);
+    EXPECT_FALSE(pc::Key_Waiting());
+    backend.Wait_Input(200);
+    ASSERT_TRUE(pc::Key_Waiting());
+    EXPECT_EQ(backend.Clock(), 400u);
+    EXPECT_EQ(pc::Read_Key_Word(), 0x011B);
+}
+
 TEST_F(Headless_Test, SnapshotsShowTheScreenAtThatMoment) {
     Headless_Backend backend("snapshot empty Enter snapshot typed wait 30 snapshot later");
     pc::headless::Scoped_Backend installed(backend);
