@@ -20,16 +20,23 @@ mkdir -m 700 "$work/screens"
 # screen must not outlive the test: no detaching when tmux goes, and an
 # explicit quit before the scratch folder (its socket's home) is removed.
 printf 'autodetach off\n' > "$work/screenrc"
+# A screen that no longer answers its socket is ended by the ids this test
+# started: the front end's (its shell writes its own id, then becomes it)
+# and the session's, which names the socket (ID.kora). An id is only ended
+# while it still runs this test's screen, not a process that took it over.
 end_screen() {
     SCREENDIR="$work/screens" command screen -S kora -X quit >/dev/null 2>&1
-    # A screen that no longer answers its socket ends by its own command line.
-    pkill -f -- "-c $work/screenrc" >/dev/null 2>&1
+    for id in $(cat "$work/screen.pid" 2>/dev/null) $(ls "$work/screens" 2>/dev/null | sed -n 's/^\([0-9]*\)\.kora$/\1/p'); do
+        if tr '\0' ' ' < "/proc/$id/cmdline" 2>/dev/null | grep -q -- "-c $work/screenrc"; then
+            kill "$id" 2>/dev/null
+        fi
+    done
     cleanup
 }
 trap end_screen EXIT
 
 printf '%s\n' "'$bin/koralook' SAMPLE" 'echo; echo AFTER-EXIT' 'sleep 30' > "$work/run.sh"
-start_session "cd '$work' && env -u TMUX SCREENDIR='$work/screens' screen -c '$work/screenrc' -S kora -q sh run.sh"
+start_session "cd '$work' && echo \$\$ > screen.pid && exec env -u TMUX SCREENDIR='$work/screens' screen -c '$work/screenrc' -S kora -q sh run.sh"
 wait_for "DATABASE CONTAINS" || fail "no banner"
 keys x
 wait_for "DATABASE FILE TO SEARCH" || fail "a key did not lead from the banner to the form"
