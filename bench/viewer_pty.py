@@ -21,6 +21,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+from list_database import list_database  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 ITEMS = 30
@@ -48,13 +51,7 @@ TITLES = [f"{verb} {thing}" for verb in VERBS for thing in OBJECTS]
 
 def sample_database(koramake, directory):
     """30 topics filed under BENCH with the keyword ITEM."""
-    for number in range(1, ITEMS + 1):
-        with open(os.path.join(directory, f"T{number:02d}.RAW"), "wb") as f:
-            f.write(b"APPLICATION:\r\nBENCH\r\nKEYWORDS:\r\nITEM\r\nTITLE:\r\n"
-                    + f"{TITLES[number - 1]}\r\n".encode()
-                    + b"ADDED:\r\n122024\r\nTEXT:\r\n"
-                    + f"The text of topic {number}.\r\nA second line.\r\n".encode())
-    subprocess.run([koramake, "BENCH"], cwd=directory, capture_output=True, check=True, timeout=60)
+    list_database(koramake, directory, "BENCH", TITLES[:ITEMS])
 
 
 # The list keys: one bar move, eight more to the last visible row, the

@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.environ.get("KORA_SRC", os.path.join(HERE, "..", "..")), "bench"))
 from koralook_pty import check, find_program, outcome, run_cases, SKIP  # noqa: E402
 import fewest_bytes  # noqa: E402
+from list_database import list_database  # noqa: E402
 import terminal_model  # noqa: E402
 
 # How terminals fill erased cells and the rows a scroll brings in.
@@ -96,13 +97,7 @@ def tmux_ok(condition, what):
 def topics_database(koramake, folder, count=30):
     """count topics filed under WIDE with the keyword ITEM: a list longer
     than its window."""
-    for number in range(1, count + 1):
-        with open(os.path.join(folder, f"T{number:02d}.RAW"), "wb") as f:
-            f.write(b"APPLICATION:\r\nWIDE\r\nKEYWORDS:\r\nITEM\r\nTITLE:\r\n"
-                    + f"Topic number {number} of the list\r\n".encode()
-                    + b"ADDED:\r\n122024\r\nTEXT:\r\n"
-                    + f"The text of topic {number}.\r\nA second line.\r\n".encode())
-    subprocess.run([koramake, "WIDE"], cwd=folder, capture_output=True, check=True, timeout=60)
+    list_database(koramake, folder, "WIDE", [f"Topic number {n} of the list" for n in range(1, count + 1)])
 
 
 # The walk: the keys as tmux sends them and as the headless script types
