@@ -3,6 +3,10 @@
 // state kept some other way: a plain global, a static, or a Unit_State that
 // names another folder's layer. These tests read the sources of the toolkit
 // and the viewer and name every such place with its file and line.
+//
+// The emulated PC (platform/) sits below the layers and has no layer reset:
+// Reset_Pc puts each of its units back through the unit's own reset, so a
+// unit there that keeps writable state must define a function Reset_Pc calls.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -219,6 +223,55 @@ TEST(Layer_Units, EveryUnitStateSignsUpWithItsFoldersLayer) {
         EXPECT_GT(scan.unit_states, 0);
         for (const std::string& offender : scan.offenders) ADD_FAILURE() << offender;
     }
+}
+
+// Names of the functions a function's body calls (a word before a "(").
+std::set<std::string> Called_In(const std::string& text, std::string_view signature) {
+    std::set<std::string> called;
+    const std::size_t start = text.find(signature);
+    if (start == std::string::npos) return called;
+    const std::size_t end = text.find("\n}", start);
+    const std::string body = text.substr(start + signature.size(), end - start - signature.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '(') continue;
+        const std::string word = Last_Word(body.substr(0, i));
+        if (!word.empty()) called.insert(word);
+    }
+    return called;
+}
+
+// Whether a line of the text (not indented) defines one of the functions.
+bool Defines_One_Of(const std::string& text, const std::set<std::string>& functions) {
+    std::istringstream lines(Without_Comments(text));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0]))) continue;
+        if (line.find('{') == std::string::npos) continue;  // a declaration
+        for (const std::string& function : functions)
+            if (line.find(" " + function + "(") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(Layer_Units, EveryPcUnitWithStateIsPutBackByResetPc) {
+    const fs::path platform = fs::path(KORA_SOURCE_DIR) / "platform";
+    const std::set<std::string> called =
+        Called_In(Without_Comments(Read_File(platform / "headless" / "headless_run.cpp")), "void Reset_Pc() {");
+    ASSERT_GT(called.size(), 3u) << "Reset_Pc was not found";
+    int units_with_state = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform)) {
+        if (entry.path().extension() != ".cpp") continue;
+        const std::string name = "platform/" + entry.path().filename().string();
+        const std::string text = Read_File(entry.path());
+        Scan scan;
+        Scan_Source(name, text, "", scan);
+        if (scan.offenders.empty()) continue;
+        ++units_with_state;
+        EXPECT_TRUE(Defines_One_Of(text, called))
+            << name << " keeps state that Reset_Pc does not put back: " << scan.offenders.front();
+    }
+    // Keyboard, mouse, video, console, program environment, the backend.
+    EXPECT_GE(units_with_state, 6);
 }
 
 }  // namespace

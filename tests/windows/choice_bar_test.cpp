@@ -265,7 +265,7 @@ TEST_F(Choice_Bar_Test, ScreenSaveRestoresCellsAndCursor) {
     EXPECT_EQ(std::vector<uint8_t>(Screen(), Screen() + 4000), before);
     EXPECT_EQ(pc::Con().WhereX(), 7);
     EXPECT_EQ(pc::Con().WhereY(), 3);
-    EXPECT_TRUE(tw::Choice_Bar_Data.save_area.empty());
+    EXPECT_TRUE(tw::Choice_Bar_Data.Save_Area.empty());
 }
 
 TEST_F(Choice_Bar_Test, LongWordIsHighlightedInItsFirstTenCharacters) {

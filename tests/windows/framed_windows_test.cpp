@@ -173,14 +173,14 @@ TEST_F(Framed_Windows_Test, SweepsSoundOnlyWhenSwitchedOnAndNeverRing) {
 TEST_F(Framed_Windows_Test, ModeDecidesTheScreenBufferAndAGraphicsModeIsFatal) {
     pc::Video().mode = 7;
     Start_Framed_Windows();
-    EXPECT_EQ(Framed_Windows.segment, pc::Mono_Segment);
+    EXPECT_EQ(Framed_Windows.Segment, pc::Mono_Segment);
     EXPECT_EQ(Framed_Windows.Window_Count, 0);
     EXPECT_TRUE(Framed_Windows.Window_Sounds);
 
     pc::Video().mode = pc::Mode_CO80;
     pc::Video().columns = 40;
     Start_Framed_Windows();
-    EXPECT_EQ(Framed_Windows.segment, pc::Color_Segment);
+    EXPECT_EQ(Framed_Windows.Segment, pc::Color_Segment);
     EXPECT_EQ(Framed_Windows.Screen_Columns, 40);
 
     pc::Video().mode = 0x13;

@@ -189,7 +189,7 @@ TEST_F(Pick_List_Test, SpaceTogglesTagsAndTheListGoesOn) {
     EXPECT_EQ(Text_At(9, 35, 44), "\x10\xFB TWO   \x11");
     EXPECT_EQ(Text_At(8, 35, 44), "   ONE    ");
 
-    Pick_Lists.settings.Tagging_Allowed = false;
+    Pick_Lists.Settings.Tagging_Allowed = false;
     Keys(" ");
     Key(13);
     Pick({"ONE", "TWO"});
@@ -204,7 +204,7 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
     pc::Set_Mouse_Installed(true);
     Start_Mouse();
     std::vector<int> keys;
-    Pick_Lists.settings.Key_Hook = [&](uint8_t& key, uint8_t) { keys.push_back(key); };
+    Pick_Lists.Settings.Key_Hook = [&](uint8_t& key, uint8_t) { keys.push_back(key); };
     // Each button comes up again during the pause after its press.
     Mouse(1, 1, pc::Left_Button);  // does nothing
     Mouse(1, 1);
@@ -213,12 +213,12 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
     Pick({"A", "B"});
     EXPECT_EQ(keys, (std::vector<int>{133, 132}));
     EXPECT_EQ(result.Pick_Last_Key, 132);
-    Pick_Lists.settings.Key_Hook = [](uint8_t&, uint8_t) {};
+    Pick_Lists.Settings.Key_Hook = [](uint8_t&, uint8_t) {};
 
     pc::Set_Mouse_Installed(false);
     Start_Mouse();
-    Pick_Lists.settings.Esc_Allowed = false;
-    Pick_Lists.settings.Exit_Keys.set(' ');
+    Pick_Lists.Settings.Esc_Allowed = false;
+    Pick_Lists.Settings.Exit_Keys.set(' ');
     Key(0x011B);
     Extended(80);
     Keys(" ");
@@ -228,7 +228,7 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
     EXPECT_FALSE(result.Pick_Tagged[2]);
 
     std::vector<int> seen;
-    Pick_Lists.settings.Key_Hook = [&](uint8_t& key, uint8_t current) {
+    Pick_Lists.Settings.Key_Hook = [&](uint8_t& key, uint8_t current) {
         seen.push_back(current);
         if (key == 'q') key = 13;
     };
@@ -240,8 +240,8 @@ TEST_F(Pick_List_Test, WaysToEndTheList) {
 }
 
 TEST_F(Pick_List_Test, SettingsPlaceTheBoxAndScreenRowsLimitsIt) {
-    Pick_Lists.settings.Horizontal_Position = 5;
-    Pick_Lists.settings.Top_Row = 20;
+    Pick_Lists.Settings.Horizontal_Position = 5;
+    Pick_Lists.Settings.Top_Row = 20;
     Key(13);
     Pick(Numbered(10));
     // Rows 20-25 leave four visible rows; left edge at 5, W = 8 + 1.
@@ -251,11 +251,11 @@ TEST_F(Pick_List_Test, SettingsPlaceTheBoxAndScreenRowsLimitsIt) {
     EXPECT_EQ(Char_At(18, 24), 25) << "four of ten rows: the list scrolls";
 
     Clear_Area(1, 1, 80, 25, 7, 0);
-    Pick_Lists.settings.Position_Is_Left_Edge = false;
-    Pick_Lists.settings.Horizontal_Position = 60;
-    Pick_Lists.settings.Top_Row = 0;
-    Pick_Lists.settings.Visible_Rows = 3;
-    Pick_Lists.settings.Item_Width = 4;
+    Pick_Lists.Settings.Position_Is_Left_Edge = false;
+    Pick_Lists.Settings.Horizontal_Position = 60;
+    Pick_Lists.Settings.Top_Row = 0;
+    Pick_Lists.Settings.Visible_Rows = 3;
+    Pick_Lists.Settings.Item_Width = 4;
     Key(13);
     Pick(Numbered(3));
     EXPECT_EQ(Char_At(51, 7), 0xDA);
@@ -267,7 +267,7 @@ TEST_F(Pick_List_Test, MonochromeColoursComeFromTheFastWriteBuffer) {
     pc::Video().mode = pc::Mode_Mono;
     Start_Fast_Write();
     Start_Pick_List();
-    const Pick_Settings& s = Pick_Lists.settings;
+    const Pick_Settings& s = Pick_Lists.Settings;
     EXPECT_EQ(Make_Attr(s.Box_Fg, s.Box_Bg), 0x0F);
     EXPECT_EQ(Make_Attr(s.Normal_Fg, s.Normal_Bg), 0x07);
     EXPECT_EQ(Make_Attr(s.Bar_Fg, s.Bar_Bg), 0x0F);
@@ -300,7 +300,7 @@ TEST_F(Pick_List_Test, AnEmptyListDrawsNothingAndReadsNoKey) {
 
 TEST_F(Pick_List_Test, PagingInABoxWithoutRowsStaysOnTheItems) {
     // A top row at the screen's last row leaves the box no rows at all.
-    Pick_Lists.settings.Top_Row = 25;
+    Pick_Lists.Settings.Top_Row = 25;
     const std::vector<uint8_t> packed = Pack_Items({"ONE", "TWO", "THREE"}, 24);
     const struct {
         std::vector<uint8_t> scans;

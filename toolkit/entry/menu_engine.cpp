@@ -27,7 +27,7 @@ std::string Escape(uint8_t attr) { return std::string{'\0', static_cast<char>(at
 // The working data of one Menu_Engine call.
 class Menu_Call {
 public:
-    Menu_Call(const Menu_Request& request, Menu_Place& menu_place) : req(request), place(menu_place) {}
+    Menu_Call(const Menu_Request& request, Menu_Place& menu_place) : req_(request), place_(menu_place) {}
 
     void Run();
 
@@ -45,64 +45,64 @@ private:
     bool Select_Key();  // true when Menu_Select is done
     bool Pick_Hot_Letter();
     void Move_Bar(int key);
-    bool Bar_On_First_Row() const { return Pos <= cols; }
+    bool Bar_On_First_Row() const { return pos_ <= cols_; }
 
-    const Menu_Request& req;
-    Menu_Place& place;
-    int count = 0;
-    int cols = 1;
-    int W = 0;
-    int box_width = 0;
-    int box_height = 0;
-    int cols_shown = 1;
-    int per_page = 1;
-    bool paged = false;
-    int First = 1;
-    int Pos = 1;
-    int Delta = 0;
-    int avail = 1;
-    int rows_used = 1;
-    bool letter_search_pending = false;
-    bool shadow_drawn = false;
-    std::vector<uint8_t> hot_letters;  // this page's, by cell (0: none)
-    std::array<uint8_t, pc::Screen_Bytes> image{};
+    const Menu_Request& req_;
+    Menu_Place& place_;
+    int count_ = 0;
+    int cols_ = 1;
+    int cell_width_ = 0;
+    int box_width_ = 0;
+    int box_height_ = 0;
+    int cols_shown_ = 1;
+    int per_page_ = 1;
+    bool paged_ = false;
+    int first_ = 1;
+    int pos_ = 1;
+    int delta_ = 0;
+    int avail_ = 1;
+    int rows_used_ = 1;
+    bool letter_search_pending_ = false;
+    bool shadow_drawn_ = false;
+    std::vector<uint8_t> hot_letters_;  // this page's, by cell (0: none)
+    std::array<uint8_t, pc::Screen_Bytes> image_{};
 };
 
 void Menu_Call::Prepare() {
-    count = static_cast<int>(req.Entries.size());
-    cols = std::clamp(req.Cols, 1, Max_Menu_Columns);
+    count_ = static_cast<int>(req_.Entries.size());
+    cols_ = std::clamp(req_.Cols, 1, Max_Menu_Columns);
     int widest = 0;
-    for (const std::string& entry : req.Entries) widest = std::max(widest, scr::TextLen(entry));
-    W = widest;
-    if (req.Hot_Style == Hot_Digit_Labels || req.Hot_Style == Hot_Letter_Labels) W += 3;
-    if (req.Footer == Page_Indicator_Footer && W < 10 / cols) W = 10 / cols;
-    W += 2;
+    for (const std::string& entry : req_.Entries) widest = std::max(widest, scr::TextLen(entry));
+    cell_width_ = widest;
+    if (req_.Hot_Style == Hot_Digit_Labels || req_.Hot_Style == Hot_Letter_Labels) cell_width_ += 3;
+    if (req_.Footer == Page_Indicator_Footer && cell_width_ < 10 / cols_) cell_width_ = 10 / cols_;
+    cell_width_ += 2;
     // A labelled entry near the longest size would make the box wider than
     // the screen: one column then takes the screen's width and is cut to fit.
-    W = std::min(W, Max_Cell_Width);
-    if (cols * W + 2 > 80) cols = std::max(1, 79 / W);
-    box_width = cols * W + 2;
-    cols_shown = std::min(cols, count);
-    per_page = Menu_Page_Rows * cols_shown;
-    paged = per_page < count;
-    if (!paged) per_page = count;
+    cell_width_ = std::min(cell_width_, Max_Cell_Width);
+    if (cols_ * cell_width_ + 2 > 80) cols_ = std::max(1, 79 / cell_width_);
+    box_width_ = cols_ * cell_width_ + 2;
+    cols_shown_ = std::min(cols_, count_);
+    per_page_ = Menu_Page_Rows * cols_shown_;
+    paged_ = per_page_ < count_;
+    if (!paged_) per_page_ = count_;
 
-    int selection = place.Selection % (count + 1);
+    int selection = place_.Selection % (count_ + 1);
     if (selection <= 0) selection = 1;
-    place.Selection = selection;
-    First = place.First != 0 ? place.First : (selection - 1) / per_page * per_page + 1;
-    Pos = selection - First + 1;
-    Delta = 0;
+    place_.Selection = selection;
+    first_ = place_.First != 0 ? place_.First : (selection - 1) / per_page_ * per_page_ + 1;
+    pos_ = selection - first_ + 1;
+    delta_ = 0;
 }
 
 // Text of a cell (1-based within the page), with its hot letter marked.
 std::string Menu_Call::Cell_Text(int cell, uint8_t& hot) const {
     hot = 0;
-    const int entry = First + cell - 1;
-    if (cell > avail || entry > count) return "";
-    std::string text = req.Entries[static_cast<std::size_t>(entry - 1)];
+    const int entry = first_ + cell - 1;
+    if (cell > avail_ || entry > count_) return "";
+    std::string text = req_.Entries[static_cast<std::size_t>(entry - 1)];
     std::size_t hot_at = std::string::npos;
-    switch (req.Hot_Style) {
+    switch (req_.Hot_Style) {
         case Hot_First_Capital: {
             const std::string visible = scr::Visible_Text(text);
             std::size_t n = visible.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -114,21 +114,21 @@ std::string Menu_Call::Cell_Text(int cell, uint8_t& hot) const {
         case Hot_Digit_Labels:
         case Hot_Letter_Labels:
             text =
-                std::string(1, static_cast<char>((req.Hot_Style == Hot_Digit_Labels ? 47 : 64) + cell)) + ": " + text;
+                std::string(1, static_cast<char>((req_.Hot_Style == Hot_Digit_Labels ? 47 : 64) + cell)) + ": " + text;
             hot_at = 0;
             break;
         default: break;
     }
     if (hot_at == std::string::npos) return text;
     hot = static_cast<uint8_t>(text[hot_at]);
-    return text.substr(0, hot_at) + Escape(req.Hot_Attr) + text[hot_at] + Escape(req.Text_Attr) +
+    return text.substr(0, hot_at) + Escape(req_.Hot_Attr) + text[hot_at] + Escape(req_.Text_Attr) +
            text.substr(hot_at + 1);
 }
 
 std::string Menu_Call::Page_Indicator() const {
-    if (req.Footer != Page_Indicator_Footer) return "";
-    const bool above = First > 1;
-    const bool below = First + avail - 1 < count;
+    if (req_.Footer != Page_Indicator_Footer) return "";
+    const bool above = first_ > 1;
+    const bool below = first_ + avail_ - 1 < count_;
     if (above && below) return "PgUp/PgDn";
     if (above) return "PgUp";
     if (below) return "PgDn";
@@ -139,14 +139,14 @@ std::string Menu_Call::Page_Indicator() const {
 // hot letters by cell.
 std::vector<std::string> Menu_Call::Page_Rows(int visible_rows) {
     std::vector<std::string> rows(static_cast<std::size_t>(visible_rows));
-    hot_letters.assign(static_cast<std::size_t>(visible_rows * cols) + 1, 0);
+    hot_letters_.assign(static_cast<std::size_t>(visible_rows * cols_) + 1, 0);
     for (int r = 1; r <= visible_rows; ++r) {
         std::string& row = rows[static_cast<std::size_t>(r - 1)];
-        for (int c = 1; c <= cols; ++c) {
-            const int cell = (r - 1) * cols + c;
-            const int cell_width = c == cols ? W - 2 : W;
+        for (int c = 1; c <= cols_; ++c) {
+            const int cell = (r - 1) * cols_ + c;
+            const int cell_width = c == cols_ ? cell_width_ - 2 : cell_width_;
             const std::string text =
-                scr::Cut_Visible(Cell_Text(cell, hot_letters[static_cast<std::size_t>(cell)]), cell_width);
+                scr::Cut_Visible(Cell_Text(cell, hot_letters_[static_cast<std::size_t>(cell)]), cell_width);
             const int pad = cell_width - scr::TextLen(text);
             row += text + std::string(static_cast<std::size_t>(std::max(0, pad)), ' ');
         }
@@ -155,72 +155,72 @@ std::vector<std::string> Menu_Call::Page_Rows(int visible_rows) {
 }
 
 void Menu_Call::Show_Page_Box(bool first_pass) {
-    const int cols_used = std::min(avail, cols_shown);
-    rows_used = (avail - 1) / cols_used + 1;
-    const int visible_rows = First == 1 ? rows_used : Menu_Page_Rows;
-    box_height = visible_rows + 2;
+    const int cols_used = std::min(avail_, cols_shown_);
+    rows_used_ = (avail_ - 1) / cols_used + 1;
+    const int visible_rows = first_ == 1 ? rows_used_ : Menu_Page_Rows;
+    box_height_ = visible_rows + 2;
 
     const std::vector<std::string> rows = Page_Rows(visible_rows);
-    int16_t width = static_cast<int16_t>(box_width);
+    int16_t width = static_cast<int16_t>(box_width_);
     uint16_t size = 0;
-    scr::Build_Box_Image(rows, Box_Frame_Style, ' ', req.Frame_Attr, req.Text_Attr, "", Page_Indicator(), 0,
-                         req.Footer_Attr, width, size, image.data());
+    scr::Build_Box_Image(rows, Box_Frame_Style, ' ', req_.Frame_Attr, req_.Text_Attr, "", Page_Indicator(), 0,
+                         req_.Footer_Attr, width, size, image_.data());
     if (first_pass)
-        scr::Place_Box(box_height, box_width, 24, 80, 1, 1, req.Row, req.Column, req.Width, place.Box_Row,
-                       place.Box_Col);
+        scr::Place_Box(box_height_, box_width_, 24, 80, 1, 1, req_.Row, req_.Column, req_.Width, place_.Box_Row,
+                       place_.Box_Col);
     Point_View_At_Box();
 }
 
 // The view shows the whole box image at the box's place.
 void Menu_Call::Point_View_At_Box() {
-    scr::View.View_Top = static_cast<int16_t>(place.Box_Row);
-    scr::View.View_Left = static_cast<int16_t>(place.Box_Col);
-    scr::View.Image_Width = static_cast<int16_t>(box_width);
-    scr::View.View_Rows = static_cast<int16_t>(box_height);
+    scr::View.View_Top = static_cast<int16_t>(place_.Box_Row);
+    scr::View.View_Left = static_cast<int16_t>(place_.Box_Col);
+    scr::View.Image_Width = static_cast<int16_t>(box_width_);
+    scr::View.View_Rows = static_cast<int16_t>(box_height_);
     scr::View.Head_Rows = 0;
     scr::View.Foot_Rows = 0;
-    scr::View.Image_Seg = image.data();
+    scr::View.Image_Seg = image_.data();
     scr::View.Body_Ofs = 0;
-    scr::View.Body_Lines = static_cast<int16_t>(box_height);
+    scr::View.Body_Lines = static_cast<int16_t>(box_height_);
 }
 
 void Menu_Call::Letter_Search() {
     const auto first_capital = [&](int entry) {
-        const std::string visible = scr::Visible_Text(req.Entries[static_cast<std::size_t>(entry - 1)]);
+        const std::string visible = scr::Visible_Text(req_.Entries[static_cast<std::size_t>(entry - 1)]);
         return visible.empty() ? uint8_t{0} : scr::Capital(static_cast<uint8_t>(visible[0]));
     };
     const uint8_t wanted = scr::Keys.Key_Char;
-    int& selection = place.Selection;
-    if (selection < count && first_capital(selection + 1) == wanted) {
+    int& selection = place_.Selection;
+    if (selection < count_ && first_capital(selection + 1) == wanted) {
         ++selection;
     } else {
-        for (int entry = 1; entry <= count; ++entry) {
+        for (int entry = 1; entry <= count_; ++entry) {
             if (first_capital(entry) == wanted) {
                 selection = entry;
                 break;
             }
         }
     }
-    if (selection < First || selection > First + avail - 1) Delta = selection - First;
-    letter_search_pending = true;
+    if (selection < first_ || selection > first_ + avail_ - 1) delta_ = selection - first_;
+    letter_search_pending_ = true;
 }
 
 bool Menu_Call::Page_Loop_Step(bool first_pass) {
-    First += Delta;
-    Delta = 0;
-    if (First < 1) First = 1;
-    if (First > count) First = (count - 1) / per_page * per_page + 1;
-    avail = std::min(count - First + 1, per_page);
-    if (letter_search_pending) Pos = place.Selection - First + 1;
-    letter_search_pending = false;
-    Pos = std::min(Pos, avail);
+    first_ += delta_;
+    delta_ = 0;
+    if (first_ < 1) first_ = 1;
+    if (first_ > count_) first_ = (count_ - 1) / per_page_ * per_page_ + 1;
+    avail_ = std::min(count_ - first_ + 1, per_page_);
+    if (letter_search_pending_) pos_ = place_.Selection - first_ + 1;
+    letter_search_pending_ = false;
+    pos_ = std::min(pos_, avail_);
 
     Show_Page_Box(first_pass);
     Menu_Select();
-    place.Selection = First + Pos - 1;
+    place_.Selection = first_ + pos_ - 1;
 
     const uint8_t code = scr::Keys.Key_Code;
-    if (req.Exits.test(code) || code == scr::Code_Exit || code == scr::Code_Caught || code == scr::Code_Enter)
+    if (req_.Exits.test(code) || code == scr::Code_Exit || code == scr::Code_Caught || code == scr::Code_Enter)
         return true;
     Turn_Page(code);
     return false;
@@ -232,13 +232,13 @@ void Menu_Call::Turn_Page(uint8_t code) {
     switch (code) {
         case scr::Code_Character: Letter_Search(); break;
         case scr::Code_Down:
-            if (First <= count - per_page) Delta = cols_shown;
+            if (first_ <= count_ - per_page_) delta_ = cols_shown_;
             break;
         case scr::Code_Page_Down:
-            if (First <= count - per_page) Delta = per_page;
+            if (first_ <= count_ - per_page_) delta_ = per_page_;
             break;
-        case scr::Code_Up: Delta = -cols_shown; break;
-        case scr::Code_Page_Up: Delta = -per_page; break;
+        case scr::Code_Up: delta_ = -cols_shown_; break;
+        case scr::Code_Page_Up: delta_ = -per_page_; break;
         default: break;
     }
 }
@@ -246,20 +246,21 @@ void Menu_Call::Turn_Page(uint8_t code) {
 void Menu_Call::Move_Bar(int key) {
     int bar_row = 0;
     int bar_col = 0;
-    Move_In_Grid(key, rows_used, cols, avail, Pos, bar_row, bar_col);
+    Move_In_Grid(key, rows_used_, cols_, avail_, pos_, bar_row, bar_col);
     scr::Show_View(1);
-    if (!shadow_drawn && scr::View.View_Shadow) Draw_View_Shadow();
-    shadow_drawn = true;
-    scr::Fill_Row_Attr(place.Box_Row + bar_row, place.Box_Col + (bar_col - 1) * W + 1, W, req.Bar_Attr);
+    if (!shadow_drawn_ && scr::View.View_Shadow) Draw_View_Shadow();
+    shadow_drawn_ = true;
+    scr::Fill_Row_Attr(place_.Box_Row + bar_row, place_.Box_Col + (bar_col - 1) * cell_width_ + 1, cell_width_,
+                       req_.Bar_Attr);
 }
 
 bool Menu_Call::Pick_Hot_Letter() {
     const uint8_t typed = scr::Keys.Key_Char;
     for (const uint8_t wanted : {typed, scr::Capital(typed)}) {
-        for (int cell = 1; cell <= avail; ++cell) {
-            if (hot_letters[static_cast<std::size_t>(cell)] != 0 &&
-                hot_letters[static_cast<std::size_t>(cell)] == wanted) {
-                Pos = cell;
+        for (int cell = 1; cell <= avail_; ++cell) {
+            if (hot_letters_[static_cast<std::size_t>(cell)] != 0 &&
+                hot_letters_[static_cast<std::size_t>(cell)] == wanted) {
+                pos_ = cell;
                 Move_Bar(0);
                 scr::Keys.Key_Code = scr::Code_Enter;
                 return true;
@@ -272,11 +273,11 @@ bool Menu_Call::Pick_Hot_Letter() {
 bool Menu_Call::Select_Key() {
     scr::Get_Key();
     uint8_t& code = scr::Keys.Key_Code;
-    if (req.Exits.test(code)) return true;
+    if (req_.Exits.test(code)) return true;
     if (code == scr::Code_Character && scr::Keys.Key_Char == ' ') code = scr::Code_Down;
     switch (code) {
         case scr::Code_Character:
-            if (req.Hot_Style == Hot_Letter_Search) {
+            if (req_.Hot_Style == Hot_Letter_Search) {
                 scr::Keys.Key_Char = scr::Capital(scr::Keys.Key_Char);
                 return true;
             }
@@ -284,15 +285,15 @@ bool Menu_Call::Select_Key() {
         case scr::Code_Left:
         case scr::Code_Right: Move_Bar(code); return false;
         case scr::Code_Up:
-            if (paged && Bar_On_First_Row()) return true;
+            if (paged_ && Bar_On_First_Row()) return true;
             Move_Bar(code);
             return false;
         case scr::Code_Down:
-            if (paged && Pos + cols > avail) return true;
+            if (paged_ && pos_ + cols_ > avail_) return true;
             Move_Bar(code);
             return false;
         case scr::Code_Page_Up:
-        case scr::Code_Page_Down: return paged;
+        case scr::Code_Page_Down: return paged_;
         case scr::Code_Exit:
         case scr::Code_Caught:
         case scr::Code_Enter: return true;
@@ -310,14 +311,14 @@ void Menu_Call::Menu_Select() {
     scr::Keys.Arrow_Mode = 0;
     scr::Messages.Message_Row = 25;
 
-    if (req.Hint_Mode == 1) {
+    if (req_.Hint_Mode == 1) {
         scr::Messages.Message = Menu_Hint_Line();
         scr::Show_Status();
     }
     // A position left over from another page may lie outside this one.
-    Pos = Pos < 1 ? 1 : Pos % (avail + 1);
-    if (Pos == 0) Pos = 1;
-    shadow_drawn = false;
+    pos_ = pos_ < 1 ? 1 : pos_ % (avail_ + 1);
+    if (pos_ == 0) pos_ = 1;
+    shadow_drawn_ = false;
     Move_Bar(0);
     while (!Select_Key()) {
     }
@@ -336,7 +337,7 @@ void Menu_Call::Run() {
     Prepare();
     bool first_pass = true;
     while (!Page_Loop_Step(first_pass)) first_pass = false;
-    place.First = First;
+    place_.First = first_;
 
     scr::Move_Block(saved_screen.data(), scr::Screen_Address(), pc::Screen_Bytes);
     scr::Set_Cursor(saved_cursor);

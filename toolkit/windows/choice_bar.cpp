@@ -40,7 +40,7 @@ void Full_Screen_Window() { pc::Con().Window(1, 1, 80, 25); }
 void Set_Colours(uint8_t box, uint8_t question, uint8_t choices, uint8_t highlight) {
     const bool mono = Display_Is_Monochrome();
     const Colour_Pair plain = mono ? Colour_Pair{0, 7} : Colour_Pair{14, 9};
-    Choice_Colours& c = Choice_Bar_Data.colours;
+    Choice_Colours& c = Choice_Bar_Data.Colours;
     c.box = box ? Colour_Pair{box, 0} : plain;
     c.question = question ? Colour_Pair{question, 0} : plain;
     c.choices = choices ? Colour_Pair{choices, 0} : plain;
@@ -48,20 +48,20 @@ void Set_Colours(uint8_t box, uint8_t question, uint8_t choices, uint8_t highlig
 }
 
 void Save_Screen() {
-    Choice_Bar_Data.saved_x = pc::Con().WhereX();
-    Choice_Bar_Data.saved_y = pc::Con().WhereY();
+    Choice_Bar_Data.Saved_X = pc::Con().WhereX();
+    Choice_Bar_Data.Saved_Y = pc::Con().WhereY();
     // The save copies a fixed 8000 bytes, or the whole buffer when it is smaller.
     const std::size_t bytes = std::min(Choice_Save_Bytes, pc::Segment_Size(Screen_Segment()));
-    Choice_Bar_Data.save_area.assign(Screen_Buffer(), Screen_Buffer() + bytes);
+    Choice_Bar_Data.Save_Area.assign(Screen_Buffer(), Screen_Buffer() + bytes);
     Full_Screen_Window();
 }
 
 void Restore_Screen() {
-    std::memcpy(Screen_Buffer(), Choice_Bar_Data.save_area.data(), Choice_Bar_Data.save_area.size());
-    Choice_Bar_Data.save_area.clear();
-    Choice_Bar_Data.save_area.shrink_to_fit();
+    std::memcpy(Screen_Buffer(), Choice_Bar_Data.Save_Area.data(), Choice_Bar_Data.Save_Area.size());
+    Choice_Bar_Data.Save_Area.clear();
+    Choice_Bar_Data.Save_Area.shrink_to_fit();
     pc::Con().Window(1, 1, 80, pc::Con().Window_Bottom());
-    pc::Con().GotoXY(Choice_Bar_Data.saved_x, Choice_Bar_Data.saved_y);
+    pc::Con().GotoXY(Choice_Bar_Data.Saved_X, Choice_Bar_Data.Saved_Y);
 }
 
 void Put_At(int x, int y, uint8_t ch) {
@@ -97,11 +97,11 @@ void Draw_Dialog(std::string_view question, std::string_view choices) {
     const int left = 35 - h;
     const int right = 45 + h;
     pc::Con().Window(left, 9, right, 16);
-    Use_Colours(Choice_Bar_Data.colours.box);
+    Use_Colours(Choice_Bar_Data.Colours.box);
     pc::Con().ClrScr();
     Draw_Frame(right - left);
-    Write_Centred(question, right - left, 3, Choice_Bar_Data.colours.question);
-    Write_Centred(choices, right - left, 6, Choice_Bar_Data.colours.choices);
+    Write_Centred(question, right - left, 3, Choice_Bar_Data.Colours.question);
+    Write_Centred(choices, right - left, 6, Choice_Bar_Data.Colours.choices);
 }
 
 void End_Not_Located(const std::string& word, bool saved) {
@@ -117,16 +117,16 @@ void End_Not_Located(const std::string& word, bool saved) {
 
 void Show_Highlight(std::string_view choices, int answer) {
     Full_Screen_Window();
-    pc::Con().GotoXY(Choice_Bar_Data.choices_column, Choice_Bar_Data.choices_row);
-    Use_Colours(Choice_Bar_Data.colours.choices);
+    pc::Con().GotoXY(Choice_Bar_Data.Choices_Column, Choice_Bar_Data.Choices_Row);
+    Use_Colours(Choice_Bar_Data.Colours.choices);
     pc::Con().Write(choices);
 
-    const std::string& word = Choice_Bar_Data.words.word[answer - 1];
+    const std::string& word = Choice_Bar_Data.Words.word[answer - 1];
     int column = 0;
-    int row = Choice_Bar_Data.choices_row;
+    int row = Choice_Bar_Data.Choices_Row;
     Find_On_Screen(word, false, column, row);
     pc::Con().GotoXY(column, row);  // a word not found leaves the cursor where it is
-    Use_Colours(Choice_Bar_Data.colours.highlight);
+    Use_Colours(Choice_Bar_Data.Colours.highlight);
     pc::Con().Write(word);
 }
 
@@ -215,15 +215,15 @@ void Fill_Rows(int first, int last, uint8_t ch, uint8_t attr) {
 void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box_colour, uint8_t question_colour,
                 uint8_t choices_colour, uint8_t highlight_background, bool save_screen, uint8_t& answer) {
     if (save_screen) Save_Screen();
-    Split_Choices(choices, Choice_Bar_Data.words);
+    Split_Choices(choices, Choice_Bar_Data.Words);
     pc::Set_Cursor_Shape(Hidden_Shape);
     Fill_Rows(0, 99, Backdrop_Char, Display_Is_Monochrome() ? 0x07 : 0x0C);
     Set_Colours(box_colour, question_colour, choices_colour, highlight_background);
     Draw_Dialog(question, choices);
 
-    Choice_Bar_Data.choices_row = 1;
-    Find_On_Screen(Choice_Bar_Data.words.word[0], false, Choice_Bar_Data.choices_column, Choice_Bar_Data.choices_row);
-    if (Choice_Bar_Data.choices_row == 0) End_Not_Located(Choice_Bar_Data.words.word[0], save_screen);
+    Choice_Bar_Data.Choices_Row = 1;
+    Find_On_Screen(Choice_Bar_Data.Words.word[0], false, Choice_Bar_Data.Choices_Column, Choice_Bar_Data.Choices_Row);
+    if (Choice_Bar_Data.Choices_Row == 0) End_Not_Located(Choice_Bar_Data.Words.word[0], save_screen);
 
     int current = 1;
     uint8_t key = 0;
@@ -232,8 +232,8 @@ void Choice_Bar(std::string_view question, std::string_view choices, uint8_t box
         key = Read_Choice_Key();
         if (key == Scan_Left) --current;
         if (key == Scan_Right) ++current;
-        if (current == 0) current = Choice_Bar_Data.words.count;
-        if (current > Choice_Bar_Data.words.count) current = 1;
+        if (current == 0) current = Choice_Bar_Data.Words.count;
+        if (current > Choice_Bar_Data.Words.count) current = 1;
     } while (key != Key_Enter && key != Key_Esc && key != Key_Alt_D);
 
     if (save_screen) Restore_Screen();

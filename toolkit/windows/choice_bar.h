@@ -37,13 +37,13 @@ struct Choice_Words {
 };
 
 struct Choice_Bar_State {
-    Choice_Colours colours;
-    Choice_Words words;
-    int choices_column = 0;  // where word 1 was found on the screen
-    int choices_row = 0;
-    std::vector<uint8_t> save_area;  // empty unless the screen is saved
-    int saved_x = 0;                 // cursor within the text window in force
-    int saved_y = 0;
+    Choice_Colours Colours;
+    Choice_Words Words;
+    int Choices_Column = 0;  // where word 1 was found on the screen
+    int Choices_Row = 0;
+    std::vector<uint8_t> Save_Area;  // empty unless the screen is saved
+    int Saved_X = 0;                 // cursor within the text window in force
+    int Saved_Y = 0;
 };
 
 extern Unit_State<Windows_Layer, Choice_Bar_State> Choice_Bar_Data;

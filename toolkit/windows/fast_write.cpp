@@ -19,8 +19,8 @@ void Cell_Ready() {
 
 // Stores one byte of a cell; offsets outside the buffer are dropped.
 void Store(long offset, uint8_t value) {
-    if (offset < 0 || std::size_t(offset) >= pc::Segment_Size(Fast_Writes.segment)) return;
-    pc::Segment_Memory(Fast_Writes.segment)[offset] = value;
+    if (offset < 0 || std::size_t(offset) >= pc::Segment_Size(Fast_Writes.Segment)) return;
+    pc::Segment_Memory(Fast_Writes.Segment)[offset] = value;
 }
 
 struct Box_Chars {
@@ -49,15 +49,15 @@ Unit_State<Windows_Layer, Fast_Write_State> Fast_Writes;
 void Start_Fast_Write() {
     const pc::Video_Bios& video = pc::Video();
     if ((video.mode & 0xFF) == 7) {
-        Fast_Writes.segment = pc::Mono_Segment;
+        Fast_Writes.Segment = pc::Mono_Segment;
         Fast_Writes.Snow_Check = false;
     } else {
-        Fast_Writes.segment = pc::Color_Segment;
+        Fast_Writes.Segment = pc::Color_Segment;
         Fast_Writes.Snow_Check = !video.ega_vga_present;
     }
 }
 
-bool Fast_Write_Monochrome() { return Fast_Writes.segment == pc::Mono_Segment; }
+bool Fast_Write_Monochrome() { return Fast_Writes.Segment == pc::Mono_Segment; }
 
 uint8_t Make_Attr(uint8_t foreground, uint8_t background) { return uint8_t(foreground | (background << 4)); }
 

@@ -10,7 +10,7 @@
 namespace toolkit::windows {
 
 struct Fast_Write_State {
-    uint16_t segment = 0xB800;  // monochrome buffer in mode 7, colour otherwise
+    uint16_t Segment = 0xB800;  // monochrome buffer in mode 7, colour otherwise
     bool Snow_Check = false;    // colour buffer without EGA/VGA: wait for retrace
 };
 

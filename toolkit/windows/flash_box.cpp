@@ -60,8 +60,8 @@ void Fill_Block(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_
 }
 
 void Draw_Border(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t style) {
-    if (style <= 3) Border_Frames.chars = Border_Sets[style];
-    const auto& c = Border_Frames.chars;
+    if (style <= 3) Border_Frames.Chars = Border_Sets[style];
+    const auto& c = Border_Frames.Chars;
     pc::Console& con = pc::Con();
     con.Window(1, 1, 80, con.Window_Bottom());
     Use_Border_Colours();

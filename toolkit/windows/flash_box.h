@@ -13,7 +13,7 @@ namespace toolkit::windows {
 struct Border_State {
     uint8_t Border_Attr = 0x1E;
     // Top line, bottom line, sides, top-left, top-right, bottom-left, bottom-right.
-    std::array<uint8_t, 7> chars{' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::array<uint8_t, 7> Chars{' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
 extern Unit_State<Windows_Layer, Border_State> Border_Frames;

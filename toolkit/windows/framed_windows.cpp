@@ -40,8 +40,8 @@ void Copy_Cells(uint8_t* to, const uint8_t* from, std::size_t cells) {
 // Moves the rectangle's cells between the screen and the save area, one
 // row at a time. Cells that would lie outside the screen buffer are skipped.
 void Transfer(Window_Entry& entry, bool to_screen) {
-    uint8_t* screen = pc::Segment_Memory(Framed_Windows.segment);
-    const std::size_t limit = pc::Segment_Size(Framed_Windows.segment);
+    uint8_t* screen = pc::Segment_Memory(Framed_Windows.Segment);
+    const std::size_t limit = pc::Segment_Size(Framed_Windows.Segment);
     const std::size_t width = uint8_t(entry.right - entry.left + 1);
     std::size_t saved = 0;
     for (int row = entry.top; row <= entry.bottom && saved < entry.save_area.size(); ++row) {
@@ -77,15 +77,15 @@ void Start_Framed_Windows() {
     const uint8_t mode = uint8_t(video.mode & 0xFF);
     Framed_Windows.Screen_Columns = video.columns;
     if (mode <= 3)
-        Framed_Windows.segment = pc::Color_Segment;
+        Framed_Windows.Segment = pc::Color_Segment;
     else if (mode == 7)
-        Framed_Windows.segment = pc::Mono_Segment;
+        Framed_Windows.Segment = pc::Mono_Segment;
     else
         Fatal_Message("Not in a text mode!- THEN HOW CAN I WRITE THIS?");
     Framed_Windows.Window_Stack.assign(Max_Windows + 1, Window_Entry{});
     Framed_Windows.Window_Count = 0;
     Framed_Windows.Window_Sounds = true;
-    Framed_Windows.styles = Standard_Styles;
+    Framed_Windows.Styles = Standard_Styles;
 }
 
 void Open_Window(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t style, uint16_t colour,
@@ -139,7 +139,7 @@ void Draw_Frame(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
     const uint8_t caller_attr = con.Text_Attr;
     Set_Window_Colour(colour);
     con.Window(1, 1, 80, 25);
-    const Frame_Style& frame = Framed_Windows.styles[style >= 1 && style <= 4 ? style : 1];
+    const Frame_Style& frame = Framed_Windows.Styles[style >= 1 && style <= 4 ? style : 1];
     const int w = right - left - 1;
 
     con.GotoXY(left, top);

@@ -25,13 +25,13 @@ struct Window_Entry {
 constexpr uint16_t Max_Windows = 1000;
 
 struct Framed_Windows_State {
-    std::array<Frame_Style, 5> styles{};  // 1 to 4 are used
+    std::array<Frame_Style, 5> Styles{};  // 1 to 4 are used
     // Entry 0 keeps the text window in force before the first window opened.
     std::vector<Window_Entry> Window_Stack = std::vector<Window_Entry>(Max_Windows + 1);
     uint16_t Window_Count = 0;
     bool Window_Sounds = true;
     uint16_t Screen_Columns = 80;
-    uint16_t segment = 0xB800;  // screen buffer of the video mode
+    uint16_t Segment = 0xB800;  // screen buffer of the video mode
 };
 
 extern Unit_State<Windows_Layer, Framed_Windows_State> Framed_Windows;

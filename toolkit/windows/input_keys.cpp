@@ -30,7 +30,7 @@ uint8_t Poll_Mouse() {
         event = Button_Event(0, Key_Mouse_Left_Button);
     else if (buttons == pc::Right_Button)
         event = Button_Event(1, Key_Mouse_Right_Button);
-    return Mouse_Movement_Code(x / 8, y / 8, Input_Keys.sensitivity, event);
+    return Mouse_Movement_Code(x / 8, y / 8, Input_Keys.Sensitivity, event);
 }
 
 uint8_t Read_Mapped_Key() {
@@ -48,7 +48,7 @@ Unit_State<Windows_Layer, Input_Keys_State> Input_Keys;
 
 void Start_Mouse() {
     Input_Keys.Mouse_Present = pc::Mouse_Vector_Installed() && pc::Mouse_Reset() != 0;
-    if (Input_Keys.Mouse_Present) Input_Keys.sensitivity = 1;
+    if (Input_Keys.Mouse_Present) Input_Keys.Sensitivity = 1;
 }
 
 // The console's bottom row is counted from 1 here, so it is already the

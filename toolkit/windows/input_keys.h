@@ -28,7 +28,7 @@ constexpr uint8_t Key_PgDn = pc::Scan_Page_Down + 128;
 
 struct Input_Keys_State {
     bool Mouse_Present = false;
-    int16_t sensitivity = 0;  // columns of sideways drift without a movement code
+    int16_t Sensitivity = 0;  // columns of sideways drift without a movement code
     std::function<void()> Idle_Hook = [] {};
     std::function<void(uint8_t&)> Key_Hook = [](uint8_t&) {};
     uint8_t Screen_Rows = 25;

@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    static Pick_Settings& settings() { return Pick_Lists.settings; }
+    static Pick_Settings& settings() { return Pick_Lists.Settings; }
 
     std::string Item(int i) const {
         const uint8_t* item = items_ + stride_ * std::size_t(i - 1);
@@ -210,7 +210,7 @@ void Start_Pick_List() {
     }
     settings.Exit_Keys.set(13);
     settings.Tag_Keys.set(32);
-    Pick_Lists.settings = settings;
+    Pick_Lists.Settings = settings;
 }
 
 void Pick_List(const uint8_t* items, uint16_t S, uint8_t n) {

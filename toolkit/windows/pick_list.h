@@ -34,7 +34,7 @@ struct Pick_Settings {
 };
 
 struct Pick_List_State {
-    Pick_Settings settings;
+    Pick_Settings Settings;
     uint8_t Pick_Choice = 0;
     uint8_t Pick_Last_Key = 0;
     std::array<bool, 256> Pick_Tagged{};  // 1 to 255 are used

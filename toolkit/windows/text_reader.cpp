@@ -10,7 +10,7 @@ Unit_State<Windows_Layer, Text_Reader_State> Text_Reader;
 
 void Start_Text_Reader() {
     Text_Reader.Shared_Text_Buffer.fill(0);
-    Text_Reader.started = true;
+    Text_Reader.Started = true;
 }
 
 bool Open_Text(pc::Text_File& file, const std::string& name, bool create, uint16_t buffer_size) {

@@ -16,7 +16,7 @@ constexpr uint16_t Shared_Text_Buffer_Size = 256;
 struct Text_Reader_State {
     // One buffer for every file opened with Open_Text: one such file at a time.
     std::array<uint8_t, Shared_Text_Buffer_Size> Shared_Text_Buffer{};
-    bool started = false;
+    bool Started = false;
 };
 
 extern Unit_State<Windows_Layer, Text_Reader_State> Text_Reader;
