@@ -190,6 +190,7 @@ int Run_Find(const Parsed_Command_Line& command, int out_fd, int err_fd, const E
     const Text_Search text_search(options.text);
     const Output_Style style{environment.utf8, !options.json && Colour_Wanted(options.colour, environment)};
     Printing printing{database, hits, options, text_search, style, out, err_fd};
+    const bool keep_texts = options.show || options.html;  // the texts the search read are printed
     for (std::size_t i = 0; i < records.size(); ++i) {
         const long number = static_cast<long>(i) + 1;
         if (!Passes(options.filter, number, records[i])) continue;
@@ -198,6 +199,7 @@ int Run_Find(const Parsed_Command_Line& command, int out_fd, int err_fd, const E
             printing.texts.erase(number);
             continue;
         }
+        if (!keep_texts) printing.texts.erase(number);
         hits.push_back(number);
     }
 

@@ -1,7 +1,10 @@
 #include "finder/text_search.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -12,17 +15,12 @@ namespace {
 
 using Fold_Table = std::array<uint8_t, 256>;
 
-constexpr Fold_Table Same_Case = [] {
-    Fold_Table table{};
-    for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
-    return table;
-}();
-
 // Capitals to small letters: ASCII, and the pairs code page 437 has
 // (Ç ç, Ü ü, É é, Ä ä, Å å, Æ æ, Ö ö, Ñ ñ, Σ σ, Φ φ); the small letters
 // without a capital there stay as they are.
 constexpr Fold_Table Either_Case = [] {
-    Fold_Table table = Same_Case;
+    Fold_Table table{};
+    for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
     for (int b = 'A'; b <= 'Z'; ++b) table[b] = static_cast<uint8_t>(b + ('a' - 'A'));
     constexpr std::array<std::array<uint8_t, 2>, 10> Pairs = {{{0x80, 0x87},
                                                                {0x9A, 0x81},
@@ -62,57 +60,77 @@ bool Blank_Word(std::string_view word) {
     return std::all_of(word.begin(), word.end(), [](char c) { return White(static_cast<uint8_t>(c)); });
 }
 
-Text_Search::Text_Search(const Text_Query& query)
-    : any_(query.any), fold_(query.match_case ? Same_Case.data() : Either_Case.data()) {
+Text_Search::Text_Search(const Text_Query& query) : any_(query.any), match_case_(query.match_case) {
     for (const std::string& word : query.words) {
         if (Blank_Word(word)) continue;
         Pattern pattern;
         pattern.gap_before = White(At(word, 0));
         pattern.gap_after = White(At(word, word.size() - 1));
+        std::string compared_buffer;
+        const std::string_view compared = Compared(word, compared_buffer);
         std::string part;
-        for (char c : word) {
-            const auto byte = static_cast<uint8_t>(c);
-            if (!White(byte)) {
-                part += static_cast<char>(fold_[byte]);
+        for (char c : compared) {
+            if (!White(static_cast<uint8_t>(c))) {
+                part += c;
             } else if (!part.empty()) {
                 pattern.parts.push_back(std::move(part));
                 part.clear();
             }
         }
         if (!part.empty()) pattern.parts.push_back(std::move(part));
-        const std::string& first = pattern.parts.front();
-        pattern.skip.assign(256, first.size());
-        for (std::size_t i = 0; i + 1 < first.size(); ++i) pattern.skip[At(first, i)] = first.size() - 1 - i;
         patterns_.push_back(std::move(pattern));
     }
 }
 
-std::size_t Text_Search::Match_Rest(const Pattern& pattern, std::string_view bytes, std::size_t start) const {
+// ASCII letters eight bytes at a time (each byte of a word: its low seven
+// bits at least 'A' and at most 'Z', and its top bit clear, gets 0x20); the
+// PC's own capitals only in a text that has bytes above ASCII.
+std::string_view Text_Search::Compared(std::string_view bytes, std::string& buffer) const {
+    if (match_case_) return bytes;
+    buffer.resize(bytes.size());
+    constexpr uint64_t Ones = 0x0101010101010101, Tops = 0x8080808080808080;
+    uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        const uint64_t low = word & ~Tops;
+        const uint64_t from_a = low + Ones * (0x80 - 'A');
+        const uint64_t past_z = low + Ones * (0x80 - 'Z' - 1);
+        word |= (from_a & ~past_z & ~word & Tops) >> 2;
+        high |= word;
+        std::memcpy(buffer.data() + i, &word, 8);
+    }
+    for (; i < bytes.size(); ++i) {
+        const auto b = At(bytes, i);
+        buffer[i] = static_cast<char>(b + (static_cast<uint8_t>(b - 'A') < 26 ? 'a' - 'A' : 0));
+        high |= b;
+    }
+    if (high & Tops)
+        for (char& c : buffer) c = static_cast<char>(Either_Case[static_cast<uint8_t>(c)]);
+    return buffer;
+}
+
+std::size_t Text_Search::Match_Rest(const Pattern& pattern, std::string_view bytes, std::size_t start) {
     std::size_t at = start + pattern.parts.front().size();
     for (std::size_t p = 1; p < pattern.parts.size(); ++p) {
         if (at >= bytes.size() || !White(At(bytes, at))) return std::string_view::npos;
         while (at < bytes.size() && White(At(bytes, at))) ++at;
         const std::string& part = pattern.parts[p];
-        if (bytes.size() - at < part.size()) return std::string_view::npos;
-        for (std::size_t i = 0; i < part.size(); ++i)
-            if (fold_[At(bytes, at + i)] != At(part, i)) return std::string_view::npos;
+        if (bytes.compare(at, part.size(), part) != 0) return std::string_view::npos;
         at += part.size();
     }
     if (pattern.gap_after && (at >= bytes.size() || !White(At(bytes, at)))) return std::string_view::npos;
     return at;
 }
 
-// The first part is looked for with Boyer-Moore-Horspool over folded bytes,
-// which looks at about one byte in the part's length; the rest is checked
-// where it is found.
-bool Text_Search::Find(const Pattern& pattern, std::string_view bytes, std::size_t from, Text_Range& found) const {
+// The first part is looked for with memmem, the rest checked where it is.
+bool Text_Search::Find(const Pattern& pattern, std::string_view bytes, std::size_t from, Text_Range& found) {
     const std::string& first = pattern.parts.front();
-    const std::size_t last = first.size() - 1;
-    for (std::size_t pos = from; pos < bytes.size() && bytes.size() - pos > last;
-         pos += pattern.skip[fold_[At(bytes, pos + last)]]) {
-        std::size_t k = last;
-        while (fold_[At(bytes, pos + k)] == At(first, k) && k > 0) --k;
-        if (k > 0 || fold_[At(bytes, pos)] != At(first, 0)) continue;
+    for (std::size_t pos = from; pos < bytes.size(); ++pos) {
+        const void* hit = ::memmem(bytes.data() + pos, bytes.size() - pos, first.data(), first.size());
+        if (hit == nullptr) return false;
+        pos = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
         if (pattern.gap_before && (pos == 0 || !White(At(bytes, pos - 1)))) continue;
         const std::size_t end = Match_Rest(pattern, bytes, pos);
         if (end == std::string_view::npos) continue;
@@ -123,12 +141,13 @@ bool Text_Search::Find(const Pattern& pattern, std::string_view bytes, std::size
 }
 
 bool Text_Search::Passes(std::string_view title, const std::function<std::string_view()>& text) const {
+    const std::string_view compared_title = Compared(title, title_buffer_);
     std::optional<std::string_view> body;
     for (const Pattern& pattern : patterns_) {
         Text_Range range;
-        bool found = Find(pattern, title, 0, range);
+        bool found = Find(pattern, compared_title, 0, range);
         if (!found) {
-            if (!body) body = text();
+            if (!body) body = Compared(text(), text_buffer_);
             found = Find(pattern, *body, 0, range);
         }
         if (found == any_) return any_;
@@ -137,10 +156,11 @@ bool Text_Search::Passes(std::string_view title, const std::function<std::string
 }
 
 std::vector<Text_Range> Text_Search::Marks(std::string_view bytes) const {
+    const std::string_view compared = Compared(bytes, text_buffer_);
     std::vector<Text_Range> found;
     for (const Pattern& pattern : patterns_) {
         Text_Range range;
-        for (std::size_t from = 0; Find(pattern, bytes, from, range); from = range.end) found.push_back(range);
+        for (std::size_t from = 0; Find(pattern, compared, from, range); from = range.end) found.push_back(range);
     }
     std::sort(found.begin(), found.end(), [](const Text_Range& a, const Text_Range& b) { return a.begin < b.begin; });
     std::vector<Text_Range> joined;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,24 +52,28 @@ public:
     std::vector<Text_Range> Marks(std::string_view bytes) const;
 
 private:
-    // A word as parts of non-blank bytes (in the folded case) with a gap
+    // A word as parts of non-blank bytes (in the compared case) with a gap
     // of blanks between each two, and maybe one before the first or after
     // the last.
     struct Pattern {
         std::vector<std::string> parts;
         bool gap_before = false;
         bool gap_after = false;
-        std::vector<std::size_t> skip;  // the first part's shifts, by folded byte
     };
 
-    // The first match of the pattern at or after from: true with its range.
-    bool Find(const Pattern& pattern, std::string_view bytes, std::size_t from, Text_Range& found) const;
+    // The bytes as they are compared: as they are, or with every letter
+    // made small in buffer.
+    std::string_view Compared(std::string_view bytes, std::string& buffer) const;
+    // The first match of the pattern in compared bytes at or after from:
+    // true with its range.
+    static bool Find(const Pattern& pattern, std::string_view bytes, std::size_t from, Text_Range& found);
     // The end of a match whose first part begins at start, or npos.
-    std::size_t Match_Rest(const Pattern& pattern, std::string_view bytes, std::size_t start) const;
+    static std::size_t Match_Rest(const Pattern& pattern, std::string_view bytes, std::size_t start);
 
     std::vector<Pattern> patterns_;
     bool any_ = false;
-    const uint8_t* fold_;  // byte to the byte it is compared as
+    bool match_case_ = false;
+    mutable std::string title_buffer_, text_buffer_;
 };
 
 }  // namespace finder

@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         Match_Case{"Sigma and sigma", {"\xe4"}, false, false, "", "\xe5", true},
         Match_Case{"accents differ", {"\x82"}, false, false, "", "e", false},
         Match_Case{"an accented pair with the case asked", {"\x90"}, false, true, "", "\x82", false},
+        // Letters are compared eight bytes at a time, the rest one by one.
+        Match_Case{"capitals in whole words and the rest", {"xyz abc"}, false, false, "", "0123456789XYZ ABC", true},
+        Match_Case{"@ and ` are no pair", {"`"}, false, false, "", "@@@@@@@@@@@@@@@@@@", false},
+        Match_Case{"[ and { are no pair", {"{"}, false, false, "", "[[[[[[[[[[[[[[[[[[", false},
+        Match_Case{"a PC capital after ASCII", {"\x82t\x82"}, false, false, "", "ABCDEFGHIJKLMNOP\x90T\x90", true},
         Match_Case{"AND: both, one in the title", {"line", "stair"}, false, false, "Line ends", "a staircase", true},
         Match_Case{"AND: one missing", {"line", "tabs"}, false, false, "Line ends", "a staircase", false},
         Match_Case{"OR: one is enough", {"tabs", "stair"}, true, false, "Line ends", "a staircase", true},
