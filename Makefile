@@ -86,6 +86,7 @@ bench: build
 	python3 bench/compile_speed.py $(BIN)/koramake --dir $(BIN)/bench-sources
 	python3 bench/dump_speed.py $(BIN) --dir $(BIN)/bench-sources
 	python3 bench/find_speed.py $(BIN) --dir $(BIN)/bench-sources
+	python3 bench/text_speed.py $(BIN) --dir $(BIN)/bench-sources
 	python3 bench/viewer_pty.py --build $(BIN)
 	python3 bench/fewest_bytes.py --build $(BIN)
 	python3 bench/fewest_bytes.py --build $(BIN) --term rxvt-unicode-256color
