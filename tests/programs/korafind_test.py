@@ -206,6 +206,8 @@ FIXTURE_CASES = [
     (["FAR", "--show"], UTF8, 2, "23456\n",
      "korafind: FAR.HLP: damaged: the text of record 1 (10 bytes from byte 3) lies outside the file's 7 bytes\n"),
     (["FAR", "-l"], UTF8, 0, "1\tFar\t\tK\n", ""),
+    (["FAR", "-t", "345"], UTF8, 2, "1\tFar\t\tK\n",  # searched in the part inside, reported once
+     "korafind: FAR.HLP: damaged: the text of record 1 (10 bytes from byte 3) lies outside the file's 7 bytes\n"),
     (["ODD", "--show", "3"], UTF8, 2, "", "korafind: ODD.NDX: no record 3 (it holds 2)\n"),
     (["ODD.NDX", "ESCAPE"], UTF8, 0, "1\tClear←[2Jscreen\tTOOL\tESCAPE\n", ""),  # NAME.NDX for NAME
     (["ODD.HLP", "-a", "tool", "utf8"], UTF8, 0, "2\tCafé\tTOOL\tUTF8\n", ""),
