@@ -106,6 +106,8 @@ bool Push_Key(uint16_t word, Key_Batch batch) {
     return true;
 }
 
+Key_Batch Last_Key_Batch() { return keyboard.last_read; }
+
 void Drop_Key_Batch() {
     const Key_Batch batch = keyboard.last_read;
     if (batch == 0) return;

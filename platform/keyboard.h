@@ -44,6 +44,9 @@ void Flush_Keyboard();
 // a batch that has been dropped is thrown away (and counts as taken).
 bool Push_Key(uint16_t word, Key_Batch batch = 0);
 
+// The batch of the key last read: 0 for a key typed on its own.
+Key_Batch Last_Key_Batch();
+
 // Drops what is left of the batch of the key last read: the keys of it that
 // wait at the front of the buffer, and those the backend delivers later.
 // Nothing happens after a key typed on its own.

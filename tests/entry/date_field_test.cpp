@@ -161,22 +161,32 @@ struct Paste_Case {
     const char* name;
     std::string script;  // terminal reads, as the headless backend's script takes them
     unsigned boxes;
+    const char* value = "010591";
 };
 
 void PrintTo(const Paste_Case& c, std::ostream* out) { *out << c.name; }
 
 const std::string Letters(500, 'X');
 
+// Text said count times: Backspaces at the start of a field do nothing, so
+// many of them make a burst of keys without changing the field.
+std::string Repeated(const std::string& item, int count) {
+    std::string items;
+    for (int i = 0; i < count; ++i) items += item;
+    return items;
+}
+
 class Date_Field_Paste_Test : public Date_Field_Test, public ::testing::WithParamInterface<Paste_Case> {};
 
 // A refused key takes the rest of its paste or burst with it (digits
 // included), so the date typed afterwards is all the field gets; keys typed
-// on their own are each refused or taken.
+// on their own are each refused or taken. A paste steps over the slashes
+// where the picture has them.
 TEST_P(Date_Field_Paste_Test, ARefusedKeyDropsTheRestOfItsPasteOnly) {
     pc::headless::Headless_Backend terminal(GetParam().script);
     pc::Set_Backend(&terminal);
     ASSERT_TRUE(Run([&] { entry::Edit_Date(value); }));
-    EXPECT_EQ(value, "010591");
+    EXPECT_EQ(value, GetParam().value);
     EXPECT_EQ(terminal.Bells(), GetParam().boxes);
     EXPECT_FALSE(pc::Key_Waiting());
 }
@@ -194,7 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "terminal \"9\" terminal \"1\" terminal \"\\r\"",
                    2},
         Paste_Case{"LetterThenDigitTypedQuickly", "terminal \"X0\" terminal \"10591\\r\"", 1},
-        Paste_Case{"PasteThatFits", "terminal \"\\e[200~010591\\r\\e[201~\"", 0}),
+        Paste_Case{"PasteThatFits", "terminal \"\\e[200~010591\\r\\e[201~\"", 0},
+        Paste_Case{"PastedDateWithSlashes", "terminal \"\\e[200~12/31/99\\r\\e[201~\"", 0, "123199"},
+        Paste_Case{"BurstDateWithSlashes", "terminal \"" + Repeated("\\x7f", 40) + "12/31/99\\r\"", 0, "123199"},
+        // Typed key by key, each slash is refused as ever.
+        Paste_Case{"SlashesTypedOneByOne",
+                   "terminal \"1\" terminal \"2\" terminal \"/\" terminal \"3\" terminal \"1\" terminal \"/\" "
+                   "terminal \"9\" terminal \"9\" terminal \"\\r\"",
+                   2, "123199"},
+        // Only the slash where the picture has one: a second is refused and
+        // drops the rest of the paste.
+        Paste_Case{"SecondSlashRefused", "terminal \"\\e[200~12//31/99\\e[201~\" terminal \"3199\\r\"", 1, "123199"},
+        Paste_Case{"SlashInsideAPartRefused", "terminal \"\\e[200~1/231/99\\e[201~\" terminal \"\\x7f\\x7f010591\\r\"", 1}),
     [](const ::testing::TestParamInfo<Paste_Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -5,7 +5,7 @@ terminal without bracketed paste) show " Illegal Character !" once: the
 rest of the paste is dropped, also when a burst comes in two pieces, so the
 viewer answers within about one box's time and takes the date typed after
 it; a search from the same form still works. A paste that the fields take
-is typed whole."""
+is typed whole, a date with its slashes too."""
 import os
 import sys
 import time
@@ -89,6 +89,25 @@ def paste_typed_whole(koralook, workdir):
         s.kill()
 
 
+def date_pasted_with_slashes(koralook, workdir):
+    name = "date pasted with slashes"
+    s = Viewer_Session(koralook, workdir, "SAMPLE")
+    try:
+        if not (s.started() and to_form(s)):
+            check(False, f"{name}: the form is not shown")
+            return
+        s.key(b"\r" * 4, 0.3)  # from the first application field to DATE
+        mark = s.key(bracketed(b"12/31/99\r"), 0.5)
+        # A good date leaves the field, which draws it in its normal colours.
+        check(s.read_until(lambda out: b"12/31/99" in out[mark:], 5.0), f"{name}: the date is not shown")
+        s.settle(0.3)
+        check(REFUSED not in s.output[mark:], f"{name}: a slash was refused")
+        s.key(UP * 5, 0.3)  # from TITLE back to the first application field
+        search_and_quit(s, name)
+    finally:
+        s.kill()
+
+
 # The pieces in which the terminal sends a paste, a moment apart.
 CASES = {
     "bracketed_letters_into_date": with_sample(letters_into_date("bracketed paste", [bracketed(LETTERS)])),
@@ -96,6 +115,7 @@ CASES = {
     "burst_in_two_pieces_into_date": with_sample(
         letters_into_date("burst in two pieces", [LETTERS[:300], LETTERS[300:]])),
     "paste_typed_whole": with_sample(paste_typed_whole),
+    "date_pasted_with_slashes": with_sample(date_pasted_with_slashes),
 }
 
 if __name__ == "__main__":

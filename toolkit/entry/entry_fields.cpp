@@ -236,6 +236,9 @@ private:
         rec.Subfield_Number = static_cast<int16_t>(j);
         rec.Class_Set = Class_Set(Sub(j).Class_Code);
         rec.Text = Subfield_Text(j);
+        const int literals_from = j > 1 ? Sub(j - 1).Cell_Offset + Sub(j - 1).Width : 0;
+        rec.Literals_Before = Field_Params.Picture.substr(static_cast<std::size_t>(literals_from),
+                                                          static_cast<std::size_t>(Sub(j).Cell_Offset - literals_from));
         return rec;
     }
 

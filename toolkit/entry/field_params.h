@@ -80,6 +80,9 @@ struct Subfield_Record {
     int16_t Subfield_Number = 1;     // 1-based
     Char_Set Class_Set;              // characters the subfield accepts
     std::string Text;                // current contents, at most 80 characters
+    // The picture's literals between the previous subfield and this one: a
+    // paste that holds them where they stand in the picture steps over them.
+    std::string Literals_Before;
 };
 
 }  // namespace toolkit::entry

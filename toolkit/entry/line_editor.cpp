@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "toolkit/screen/coded_strings.h"
 #include "toolkit/screen/key_reader.h"
 #include "toolkit/screen/messages.h"
@@ -87,7 +88,8 @@ public:
                 scr::Get_Key();
             }
             Act(scr::Keys.Key_Code, first);
-            first = false;
+            first = first && stepped_over_literal_;
+            stepped_over_literal_ = false;
         }
         sub_.Text = text_;
     }
@@ -131,6 +133,7 @@ private:
 
     void Type_Character(bool first) {
         uint8_t& ch = scr::Keys.Key_Char;
+        if (Step_Over_Literal(static_cast<char>(ch))) return;
         if (Field_Params.Upper_Case) ch = static_cast<uint8_t>(Upper(static_cast<char>(ch)));
         if (first && clear_on_type_ && sub_.Subfield_Number == 1 && sub_.Class_Set.test(ch)) {
             if (sub_.Several_Subfields) {
@@ -144,6 +147,19 @@ private:
             Delete(Length() - pos_ + 1);
         }
         Put(static_cast<char>(ch), Line_Editor.Insert_Mode, true);
+    }
+
+    // A pasted value holds the picture's literals where the picture has
+    // them (12/31/99 in a date): the one the cursor stands behind, before
+    // anything is typed into the subfield, is passed over without a word.
+    // Keys typed on their own are refused as ever.
+    bool Step_Over_Literal(char c) {
+        const std::string& literals = sub_.Literals_Before;
+        if (pos_ != 1 || typed_ || literals_passed_ >= literals.size() || c != literals[literals_passed_]) return false;
+        if (pc::Last_Key_Batch() == 0) return false;
+        ++literals_passed_;
+        stepped_over_literal_ = true;
+        return true;
     }
 
     void Toggle_Case() {
@@ -178,6 +194,7 @@ private:
             text_[pos_ - 1] = c;
             Write(pos_, std::string(1, c));
         }
+        typed_ = true;
         if (!advancing) return;
         if (pos_ < width_)
             ++pos_;
@@ -249,6 +266,9 @@ private:
     std::string text_;
     int pos_ = 1;
     bool leave_ = false;
+    bool typed_ = false;                 // a character was put in this visit
+    std::size_t literals_passed_ = 0;    // of Literals_Before, by a paste
+    bool stepped_over_literal_ = false;  // the key just read was one of them
 };
 
 }  // namespace
