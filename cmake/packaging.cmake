@@ -58,6 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KORA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# korafind's completion is loaded by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 # The summary is the first line of the package's description; this is
 # the rest, with an empty line between paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
