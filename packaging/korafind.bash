@@ -1,8 +1,8 @@
 # bash completion for korafind: its options, the databases of a folder
 # (NAME.NDX offered as NAME) and of KORAPATH's folders, and the
 # applications (after -a) and keywords of the database already named on
-# the line, in capitals as they are searched; nothing after -t, which takes
-# any words.
+# the line, in capitals as they are searched (after -a APP, the keywords of
+# that application's topics); nothing after -t, which takes any words.
 
 # The database named on the line: the first word that is no option or
 # option value.
@@ -17,6 +17,25 @@ _korafind_database() {
                 printf '%s\n' "$word"
                 return
                 ;;
+        esac
+    done
+}
+
+# The applications the line asks for, as korafind's arguments: each -a with
+# its value (quotes around it taken off, never evaluated), and --any-app.
+_korafind_apps() {
+    local i word
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        case $word in
+            -a | --app)
+                ((i++))
+                ((i < COMP_CWORD)) || continue
+                word=${COMP_WORDS[i]}
+                word=${word#[\"\']}
+                printf '%s\n' -a "${word%[\"\']}"
+                ;;
+            --any-app) printf '%s\n' "$word" ;;
         esac
     done
 }
@@ -57,10 +76,18 @@ _korafind() {
         return
     fi
     # Field 3 of korafind's lines holds the applications, field 4 the keywords.
-    local field=4
-    [[ $prev == -a || $prev == --app ]] && field=3
+    local field=4 apps=()
+    if [[ $prev == -a || $prev == --app ]]; then
+        field=3
+    else
+        mapfile -t apps < <(_korafind_apps)
+    fi
     local words
-    words=$("${COMP_WORDS[0]}" "$database" --list --color=never 2>/dev/null | cut -f "$field" | tr ' ' '\n' | sort -u)
+    if ((${#apps[@]})); then
+        words=$("${COMP_WORDS[0]}" "$database" "${apps[@]}" --color=never 2>/dev/null | cut -f 4 | tr ' ' '\n' | sort -u)
+    else
+        words=$("${COMP_WORDS[0]}" "$database" --list --color=never 2>/dev/null | cut -f "$field" | tr ' ' '\n' | sort -u)
+    fi
     mapfile -t COMPREPLY < <(compgen -W "$words" -- "${cur^^}")
 }
 

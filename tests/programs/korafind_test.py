@@ -353,6 +353,10 @@ def test_completion(workdir):
         ("korafind SAM", ["SAMPLE"]),
         ("korafind SAMPLE -a KORAD", ["KORADUMP"]),
         ("korafind SAMPLE -a KORALOOK FORM", ["FORM", "FORMAT"]),
+        ("korafind SAMPLE D", ["DATABASE", "DATE", "DUMP"]),
+        ("korafind SAMPLE -a koradump D", ["DATABASE", "DUMP"]),  # that application's keywords only
+        ("korafind SAMPLE -a KORADUMP -a KORALOOK D", ["DATABASE"]),
+        ("korafind SAMPLE --any-app -a KORADUMP -a KORALOOK D", ["DATABASE", "DATE", "DUMP"]),
     ]
     for line, expected in cases:
         script = (f"source {shlex.quote(completion)}; COMP_LINE={shlex.quote(line)}; "
