@@ -10,6 +10,7 @@
 #include "compiler/staged_database.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/escaped_text.h"
 #include "platform/files.h"
 
 namespace compiler {
@@ -29,8 +30,10 @@ void Write_Number_Line(std::string_view label, int64_t value) {
 }
 
 // File names are UTF-8 while the console writes PC characters: the name in
-// those characters, so that it shows as the same letters.
-std::string Shown_Name(const std::string& name) { return pc::Utf8_String_To_Cp437(name); }
+// those characters, so that it shows as the same letters. Control bytes and
+// bytes that are not UTF-8 are written out as in the warnings, so that none
+// reaches the terminal.
+std::string Shown_Name(const std::string& name) { return pc::Utf8_String_To_Cp437(pc::Escape_Controls(name)); }
 
 bool Starts_With(const std::string& text, std::string_view prefix) {
     return std::string_view(text).substr(0, prefix.size()) == prefix;

@@ -19,6 +19,8 @@ name=$'\e]2;X\a\e[2J.RAW'
 printf 'APPLICATION:\nTOOL\nKEYWORDS:\nKEY\nTITLE:\nT\nADDED:\n010124\nTEXT:\nline\n' >"$name"
 "$bin/koramake" DB >out.txt 2>err.txt || fail "koramake DB: status $?"
 clean err.txt || fail "koramake's warnings hold control bytes: $(od -c err.txt | head -5)"
+clean out.txt || fail "koramake's transcript holds control bytes: $(od -c out.txt | head -5)"
+grep -qF '\e]2;X\x07\e[2J.RAW closed' out.txt || fail "the transcript does not name the file: $(cat out.txt)"
 grep -qF '\e]2;X\x07\e[2J.RAW' err.txt || fail "koramake's warning does not name the file: $(cat err.txt)"
 # The mending command names the file in $'...' form, so it can be run as shown.
 command=$(grep -o "sed -i .*" err.txt | head -1)
