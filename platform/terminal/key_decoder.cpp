@@ -307,10 +307,10 @@ Key_Decoder::Step Key_Decoder::Decode_Escape(std::string_view s, std::size_t& us
     return Step::Used;
 }
 
-// A DCS string up to its ST (ESC \\): the answer to DECRQSS of the cursor
-// style is kept, any other string dropped. What does not go on as an
-// answer would (a digit, > or ! after ESC P) is Alt-P and what was typed
-// after it.
+// A DCS string up to its ST (ESC \\): the answers to DECRQSS of the cursor
+// style and to XTVERSION are kept, any other string dropped. What does not
+// go on as an answer would (a digit, > or ! after ESC P) is Alt-P and what
+// was typed after it.
 Key_Decoder::Step Key_Decoder::Decode_Dcs(std::string_view s, std::size_t& used) {
     static constexpr std::size_t Max_String = 256;
     if (s.size() < 3) return Step::Need_More;
@@ -326,8 +326,14 @@ Key_Decoder::Step Key_Decoder::Decode_Dcs(std::string_view s, std::size_t& used)
         return Step::Used;
     }
     used = end + 2;
-    // 1 $ r (0 $ r before xterm 331 and on the VT420) Ps SP q
     const std::string_view body = s.substr(2, end - 2);
+    if (body.starts_with(">|")) {
+        Terminal_Reply version{Terminal_Reply::Kind::Version, 0, 0, {}};
+        version.text = body.substr(2);
+        Reply(version);
+        return Step::Used;
+    }
+    // 1 $ r (0 $ r before xterm 331 and on the VT420) Ps SP q
     if (body.size() >= 5 && (body[0] == '0' || body[0] == '1') && body.substr(1, 2) == "$r" && body.ends_with(" q")) {
         const std::string_view number = body.substr(3, body.size() - 5);
         int value = 0;
@@ -473,7 +479,7 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
     used = i + 1;
     if (prefix == '?') {
         Csi_Reply(final, dollar, params.values, params.count);
-    } else {
+    } else if (!Position_Reply(prefix, final, params.values, params.count)) {
         Csi_Key(prefix, final, params.values, params.count);
     }
     return Step::Used;
@@ -484,6 +490,14 @@ Key_Decoder::Step Key_Decoder::Decode_Csi(std::string_view s, std::size_t& used)
 void Key_Decoder::Csi_Reply(char final, bool dollar, const int* params, int count) {
     if (final == 'y' && dollar && count == 2) Reply({Terminal_Reply::Kind::Mode, params[0], params[1]});
     if (final == 'c' && !dollar) Reply({Terminal_Reply::Kind::Device_Attributes, 0, 0});
+}
+
+// CSI row ; col R, while a position report is expected.
+bool Key_Decoder::Position_Reply(char prefix, char final, const int* params, int count) {
+    if (final != 'R' || prefix != 0 || count != 2 || !expect_replies_ || positions_expected_ == 0) return false;
+    --positions_expected_;
+    Reply({Terminal_Reply::Kind::Position, params[0], params[1], {}});
+    return true;
 }
 
 void Key_Decoder::Csi_Key(char prefix, char final, const int* params, int count) {

@@ -10,10 +10,14 @@
 //
 // The terminal's answers to the backend's queries come in among the keys
 // and are told apart from them: DECRQSS of the cursor style (DCS 1 $ r
-// Ps SP q ST), DECRQM of a private mode (CSI ? mode ; Ps $ y) and the
-// primary device attributes (CSI ? ... c). A DCS string is taken as one
-// only while replies are expected (ESC P is Alt-P otherwise); any other
-// DCS string is dropped whole.
+// Ps SP q ST), DECRQM of a private mode (CSI ? mode ; Ps $ y), the
+// primary device attributes (CSI ? ... c), the terminal's name and
+// version (XTVERSION: DCS > | text ST) and the cursor position (CSI row ;
+// col R). A DCS string is taken as one only while replies are expected
+// (ESC P is Alt-P otherwise); any other DCS string is dropped whole. A
+// position report looks like a modified F3 (CSI 1 ; 2 R is Shift-F3), so
+// it is one only while a report is expected, and only as many as were
+// asked for.
 //
 // Each key also says which batch it arrived with (see platform/keyboard.h):
 // the keys of one bracketed paste share a number, and so do the keys of a
@@ -41,11 +45,13 @@ struct Mouse_Event {
 
 // An answer of the terminal to a query.
 struct Terminal_Reply {
-    enum class Kind : uint8_t { Cursor_Style, Mode, Device_Attributes };
+    enum class Kind : uint8_t { Cursor_Style, Mode, Device_Attributes, Version, Position };
     Kind kind = Kind::Device_Attributes;
-    int mode = 0;   // Mode: the private mode asked about
-    int value = 0;  // Cursor_Style: the DECSCUSR parameter; Mode: DECRQM's
-                    // 0 unknown, 1 set, 2 reset, 3 always set, 4 always reset
+    int mode = 0;      // Mode: the private mode asked about; Position: the row (1-based)
+    int value = 0;     // Cursor_Style: the DECSCUSR parameter; Mode: DECRQM's
+                       // 0 unknown, 1 set, 2 reset, 3 always set, 4 always reset;
+                       // Position: the column (1-based)
+    std::string text;  // Version: the terminal's name and version
     bool operator==(const Terminal_Reply&) const = default;
 };
 
@@ -96,8 +102,14 @@ public:
 
     static Ms Sequence_Delay(Ms esc_delay);
 
-    // Whether answers to queries may still come (see above).
-    void Expect_Replies(bool on) { expect_replies_ = on; }
+    // Whether answers to queries may still come (see above); off also
+    // forgets the position reports still expected.
+    void Expect_Replies(bool on) {
+        expect_replies_ = on;
+        if (!on) positions_expected_ = 0;
+    }
+    // One more position report is on its way (while replies are expected).
+    void Expect_Position_Report() { ++positions_expected_; }
 
 private:
     enum class Step : uint8_t { Used, Need_More };
@@ -109,6 +121,7 @@ private:
     Step Decode_Csi_Fixed(std::string_view s, std::size_t& used);
     Step Decode_Dcs(std::string_view s, std::size_t& used);
     void Csi_Reply(char final, bool dollar, const int* params, int count);
+    bool Position_Reply(char prefix, char final, const int* params, int count);
     Step Decode_Ss3(std::string_view s, std::size_t& used);
     Step Decode_Utf8(std::string_view s, std::size_t& used);
     Step Decode_Pasted(std::string_view s, std::size_t& used);
@@ -121,6 +134,7 @@ private:
     Ms esc_delay_;
     bool vt100_keypad_ = false;
     bool expect_replies_ = false;
+    int positions_expected_ = 0;
     std::string pending_;
     std::deque<Input_Event> events_;
     uint8_t buttons_ = 0;

@@ -269,27 +269,38 @@ TEST(KeyDecoder, AnswersToQueriesAreToldFromKeys) {
         const char* name;
         std::string bytes;
         bool expecting;  // replies are expected
+        int positions;   // position reports asked for (before `expecting` is set)
         std::vector<Terminal_Reply> replies;
         std::vector<uint16_t> keys;
     };
     const Terminal_Reply steady_block{Kind::Cursor_Style, 0, 2};
     const Case cases[] = {
-        {"the cursor style", "\x1bP1$r2 q\x1b\\", true, {steady_block}, {}},
-        {"the cursor style, as the VT420 says it", "\x1bP0$r4 q\x1b\\", true, {{Kind::Cursor_Style, 0, 4}}, {}},
-        {"keys around it", "a\x1bP1$r2 q\x1b\\b", true, {steady_block}, {0x1E61, 0x3062}},
-        {"a style the terminal cannot say", "\x1bP0$r\x1b\\", true, {}, {}},
-        {"another DCS string is dropped whole", "\x1bP>|XTerm(388)\x1b\\x", true, {}, {0x2D78}},
-        {"Alt-P while expecting", "\x1bPx", true, {}, {0x1900, 0x2D78}},
-        {"Alt-P, then a digit, when not expecting", "\x1bP1", false, {}, {0x1900, 0x0231}},
-        {"mode 1036 reset", "\x1b[?1036;2$y", false, {{Kind::Mode, 1036, 2}}, {}},
-        {"mode 1036 set, then a key", "\x1b[?1036;1$yq", false, {{Kind::Mode, 1036, 1}}, {0x1071}},
-        {"device attributes", "\x1b[?64;1;2;6;22c", false, {{Kind::Device_Attributes, 0, 0}}, {}},
-        {"rxvt's Shift-Insert still ends in $", "\x1b[2$", false, {}, {0x5200}},
+        {"the cursor style", "\x1bP1$r2 q\x1b\\", true, 0, {steady_block}, {}},
+        {"the cursor style, as the VT420 says it", "\x1bP0$r4 q\x1b\\", true, 0, {{Kind::Cursor_Style, 0, 4}}, {}},
+        {"keys around it", "a\x1bP1$r2 q\x1b\\b", true, 0, {steady_block}, {0x1E61, 0x3062}},
+        {"a style the terminal cannot say", "\x1bP0$r\x1b\\", true, 0, {}, {}},
+        {"the terminal's name", "\x1bP>|tmux 3.3a\x1b\\", true, 0, {{Kind::Version, 0, 0, "tmux 3.3a"}}, {}},
+        {"another DCS string is dropped whole", "\x1bP!|00000000\x1b\\x", true, 0, {}, {0x2D78}},
+        {"Alt-P while expecting", "\x1bPx", true, 0, {}, {0x1900, 0x2D78}},
+        {"Alt-P, then a digit, when not expecting", "\x1bP1", false, 0, {}, {0x1900, 0x0231}},
+        {"Alt-P, then >, when not expecting", "\x1bP>|", false, 0, {}, {0x1900, 0x343E, 0x2B7C}},
+        {"mode 1036 reset", "\x1b[?1036;2$y", false, 0, {{Kind::Mode, 1036, 2}}, {}},
+        {"mode 1036 set, then a key", "\x1b[?1036;1$yq", false, 0, {{Kind::Mode, 1036, 1}}, {0x1071}},
+        {"device attributes", "\x1b[?64;1;2;6;22c", false, 0, {{Kind::Device_Attributes, 0, 0}}, {}},
+        {"rxvt's Shift-Insert still ends in $", "\x1b[2$", false, 0, {}, {0x5200}},
+        // A position report and Shift-F3 (CSI 1;2R) or Alt-F3 (CSI 1;3R)
+        // are the same bytes: a report only while one is expected.
+        {"the position asked for", "\x1b[1;3R", true, 1, {{Kind::Position, 1, 3}}, {}},
+        {"the position, then Shift-F3", "\x1b[1;2R\x1b[1;2R", true, 1, {{Kind::Position, 1, 2}}, {0x5600}},
+        {"Alt-F3 while no position is asked for", "\x1b[1;3R", true, 0, {}, {0x6A00}},
+        {"Shift-F3 once the answers are in", "\x1b[1;2R", false, 1, {}, {0x5600}},
+        {"a position with a key around it", "x\x1b[12;40Ry", true, 1, {{Kind::Position, 12, 40}}, {0x2D78, 0x1579}},
     };
     for (const Case& c : cases) {
         for (const bool byte_by_byte : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (byte_by_byte ? ", byte by byte" : ""));
             Key_Decoder decoder;
+            for (int k = 0; k < c.positions; ++k) decoder.Expect_Position_Report();
             decoder.Expect_Replies(c.expecting);
             if (byte_by_byte) {
                 for (char ch : c.bytes) decoder.Feed(std::string(1, ch));
