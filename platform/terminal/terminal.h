@@ -5,8 +5,10 @@
 // keypad application mode, bracketed paste, Alt keys as Esc and the letter
 // (mode 1036) and (unless switched off, see below) SGR mouse reporting with
 // any-motion tracking, asks the terminal for mode 1036 and its cursor
-// style so as to give them back as they were, and becomes the PC's
-// backend.
+// style so as to give them back as they were, asks who it is and whether
+// it repeats a box glyph (see terminal_probe.h; the first frame waits for
+// the answers as long as the end waits for late input), and becomes the
+// PC's backend.
 // Every step is undone, newest first, on every way out:
 //   - normal end and run-time error: Install puts Restore on the exit chain,
 //     so call it before anything else pushes exit steps (it then runs last,
@@ -42,7 +44,11 @@
 // character (rep) and scrolls by a count (indn, rin), how many colours it
 // has (none: mode 7; 8: bright foregrounds in bold) and whether it takes
 // cursor shapes (Ss, and Se to give its own back); without an entry it is
-// taken for an xterm. TERM=screen* outside tmux (GNU screen) means no mouse
+// taken for an xterm. REP is used only once the terminal has repeated a
+// box glyph; inside tmux (TMUX set, or tmux's answer) erases take the
+// current background; KONSOLE_VERSION (or Konsole's answer) gives the
+// cursor back as CSI 0 q where the terminal did not report its shape.
+// TERM=screen* outside tmux (GNU screen) means no mouse
 // (GNU screen holds a lone Esc back while mouse reporting is on). A
 // locale whose character set (LC_ALL, LC_CTYPE, LANG) is not UTF-8 gets
 // plain ASCII stand-ins for the PC's characters; KORA_ASCII=1 asks for them

@@ -27,6 +27,8 @@
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_configure.h"
+#include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_io.h"
 #include "platform/video.h"
@@ -53,9 +55,10 @@ constexpr const char* Leave_Paste = "\x1b[?2004l";
 // and mlterm's metaSendsEscape; the others send the Esc by themselves).
 constexpr const char* Enter_Alt_Escape = "\x1b[?1036h";
 constexpr const char* Leave_Alt_Escape = "\x1b[?1036l";
-// What the terminal had: mode 1036 (DECRQM) and the cursor style (DECRQSS),
-// then the device attributes, which every terminal answers, so that their
-// answer says no other is still on its way.
+// What the terminal had: mode 1036 (DECRQM) and the cursor style (DECRQSS);
+// who it is (XTVERSION) and whether it repeats a box glyph (see
+// terminal_probe.h); then the device attributes, which every terminal
+// answers, so that their answer says no other is still on its way.
 constexpr const char* Ask_Alt_Escape = "\x1b[?1036$p";
 constexpr const char* Ask_Cursor_Style = "\x1bP$q q\x1b\\";
 constexpr const char* Ask_Attributes = "\x1b[c";
@@ -72,6 +75,7 @@ struct Step {
 
 struct Session {
     Settings settings;
+    Configuration config;  // what the writer and decoder take, as the answers left it
     std::vector<Step> steps;
     Screen_Writer writer;
     Input_Delivery input;
@@ -84,10 +88,10 @@ struct Session {
     // The answers to the start's queries: all in (or none to come), the
     // cursor style reported (-1: none), and the steps whose undo they change.
     bool answers_in = false;
+    bool await_answers = false;  // the first frame waits for answers that may change it
     bool drained = false;
     int reported_cursor = -1;
     bool shape_sent = false;
-    std::string cursor_reset = "\x1b[0 q";
     std::size_t cursor_step = 0, alt_escape_step = 0;
 };
 
@@ -152,11 +156,26 @@ void Set_Leave(std::size_t step, std::string leave) {
 
 void Give_Cursor_Back_As_Known() {
     Session& s = The_Session();
-    Set_Leave(s.cursor_step, Cursor_Give_Back(s.shape_sent, s.reported_cursor, s.cursor_reset));
+    Set_Leave(s.cursor_step, Cursor_Give_Back(s.shape_sent, s.reported_cursor, s.config.cursor_reset));
+}
+
+void Set_Writer_Options(const Writer_Options& options) {
+    Screen_Writer& writer = The_Session().writer;
+    writer.Set_Truecolor(options.truecolor);
+    writer.Set_Ascii(options.ascii);
+    writer.Set_Background_Erase(options.background_erase);
+    writer.Set_Colours(options.colours);
+    writer.Set_Repeat(options.repeat);
+    writer.Set_Scroll_Count(options.scroll_count);
+    writer.Set_Cursor_Shapes(options.cursor_shapes);
 }
 
 void Take_Reply(const Terminal_Reply& reply) {
     Session& s = The_Session();
+    const Configuration was = s.config;
+    Learn(reply, s.config);
+    if (s.config.writer != was.writer) Set_Writer_Options(s.config.writer);
+    if (s.config.cursor_reset != was.cursor_reset) Give_Cursor_Back_As_Known();
     switch (reply.kind) {
         case Terminal_Reply::Kind::Cursor_Style:
             s.reported_cursor = reply.value;
@@ -170,6 +189,7 @@ void Take_Reply(const Terminal_Reply& reply) {
             s.answers_in = true;
             s.input.Decoder().Expect_Replies(false);
             break;
+        default: break;
     }
 }
 
@@ -193,6 +213,10 @@ class Terminal_Backend final : public Backend {
 public:
     void Present() override {
         Session& s = The_Session();
+        if (s.await_answers) {
+            s.await_answers = false;
+            Await_Answers();
+        }
         if (Signals_Seen.resize_pending) {
             Signals_Seen.resize_pending = 0;
             Read_Size();
@@ -316,6 +340,21 @@ private:
 
     static Ms Since_Start() { return std::chrono::duration_cast<Ms>(Clock::now() - The_Session().start); }
 
+    // Reads input until the answers to the start's questions are in, for
+    // at most as long as the end waits for late input; keys typed meanwhile
+    // are kept.
+    static void Await_Answers() {
+        Session& s = The_Session();
+        const Clock::time_point limit = Clock::now() + Ms(s.settings.drain_ms);
+        while (!s.answers_in && !s.halting && Clock::now() < limit) {
+            pollfd p{The_Tty().fd, POLLIN, 0};
+            const int ready = poll(&p, 1, Ms_Until(limit));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            Read_Terminal();
+        }
+    }
+
     static bool Terminal_Ready() {
         pollfd p{The_Tty().fd, POLLIN, 0};
         return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
@@ -378,24 +417,17 @@ bool Install(std::string& error) {
         return Fail(error, std::string("Cannot set up the terminal: ") + std::strerror(errno) + ".");
     }
     s.settings = Read_Settings([](const char* name) { return std::getenv(name); }, Locale_Codeset());
-    s.input = Input_Delivery(Ms(s.settings.esc_delay_ms));
+    s.config = Configure(s.settings, Read_Capabilities(std::getenv("TERM"), The_Tty().fd));
+    s.input = Input_Delivery(s.config.decoder.esc_delay);
     s.input.on_reply = Take_Reply;
-    s.input.Decoder().Set_Vt100_Keypad(s.settings.vt100_keypad);
-    const Capabilities caps = Read_Capabilities(std::getenv("TERM"), The_Tty().fd);
+    s.input.Decoder().Set_Vt100_Keypad(s.config.decoder.vt100_keypad);
     s.writer = Screen_Writer();
-    s.writer.Set_Truecolor(s.settings.truecolor);
-    s.writer.Set_Ascii(s.settings.ascii);
-    s.writer.Set_Background_Erase(s.settings.background_erase && caps.background_erase);
-    s.writer.Set_Colours(caps.colours);
-    s.writer.Set_Repeat(caps.repeat && s.settings.repeat);
-    s.writer.Set_Scroll_Count(caps.scroll_count);
-    s.writer.Set_Cursor_Shapes(caps.cursor_shapes);
-    s.cursor_reset = caps.cursor_reset;
+    Set_Writer_Options(s.config.writer);
     s.steps.clear();
     Clear_Reenter();
     Signals_Seen.pending_signal = 0;
     s.halting = false;
-    s.answers_in = s.drained = s.shape_sent = false;
+    s.answers_in = s.drained = s.shape_sent = s.await_answers = false;
     s.reported_cursor = -1;
     s.start = s.last_input = Clock::now();
 
@@ -416,21 +448,26 @@ bool Install(std::string& error) {
     Push_Step(Enter_Keypad, Leave_Keypad);
     Push_Step(Enter_Paste, Leave_Paste);
     // Answers still on their way at the end are read, not left to the shell.
-    Write_All(The_Tty().fd,
-              std::string(Ask_Alt_Escape) + (caps.cursor_shapes ? Ask_Cursor_Style : "") + Ask_Attributes);
+    std::string questions = std::string(Ask_Alt_Escape) + (s.config.ask_cursor_style ? Ask_Cursor_Style : "");
+    questions += Ask_Version;
+    if (s.config.probe_repeat) questions += Repeat_Probe(s.config.writer.ascii);
+    Write_All(The_Tty().fd, questions + Ask_Attributes);
     s.input.Decoder().Expect_Replies(true);
+    if (s.config.probe_repeat) s.input.Decoder().Expect_Position_Report();
+    // The first frame is cheaper where an answer lets in REP, or erases in
+    // the background (tmux saying its name).
+    s.await_answers = s.config.probe_repeat || !s.config.writer.background_erase;
     Push_Step("", "", [] {
         if (!The_Session().answers_in && !The_Session().drained) Drain_Input();
     });
     s.alt_escape_step = s.steps.size();
     Push_Step(Enter_Alt_Escape, Leave_Alt_Escape);
-    if (s.settings.mouse) Push_Step(Enter_Mouse, Leave_Mouse, Drain_Input);
+    if (s.config.mouse) Push_Step(Enter_Mouse, Leave_Mouse, Drain_Input);
     Install_Signals();
     Read_Size();
 
-    Set_Mouse_Installed(s.settings.mouse);
-    // A terminal without colours shows the PC's monochrome mode.
-    if (s.settings.monochrome || (caps.entry && caps.colours < 8 && !s.settings.truecolor)) Set_Video_Mode(Mode_Mono);
+    Set_Mouse_Installed(s.config.mouse);
+    if (s.config.monochrome) Set_Video_Mode(Mode_Mono);
     Set_Backend(&backend);
     s.installed = true;
     Signals_Seen.holding_terminal = 1;

@@ -57,6 +57,8 @@ Settings Read_Settings(const std::function<const char*(const char*)>& get_env, s
     // its configuration: tmux repeats only an ASCII character for REP (the
     // shading would go blank) and GNU screen knows no REP at all.
     settings.repeat = !Set(get_env("TMUX")) && !Set(get_env("STY"));
+    settings.tmux = Set(get_env("TMUX"));
+    settings.konsole = Set(get_env("KONSOLE_VERSION"));
     const char* delay = get_env("ESCDELAY");
     if (Set(delay)) {
         char* end = nullptr;

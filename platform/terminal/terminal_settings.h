@@ -20,6 +20,8 @@ struct Settings {
     bool ascii = false;         // ASCII stand-ins instead of UTF-8
     bool vt100_keypad = false;  // the Linux console's keypad (see Key_Decoder)
     bool repeat = true;         // REP may be sent where the terminal's entry has rep
+    bool tmux = false;          // TMUX is set: inside tmux
+    bool konsole = false;       // KONSOLE_VERSION is set: inside Konsole
 };
 
 // The settings the environment asks for; get_env returns nullptr for an

@@ -32,7 +32,7 @@ class Session(Pty_Session):
                   f"echo $! > pid; wait $!; echo $? > rc; {after}stty -g > after")
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
         env.update(env_extra or {})
-        for name in ("NO_COLOR", "KORA_NO_MOUSE", "SSH_CONNECTION", "SSH_TTY"):
+        for name in ("NO_COLOR", "KORA_NO_MOUSE", "SSH_CONNECTION", "SSH_TTY", "TMUX", "KONSOLE_VERSION"):
             if name not in (env_extra or {}):
                 env.pop(name, None)
         super().__init__(workdir, ["sh", "-c", script], env)
@@ -214,10 +214,14 @@ def test_ways_out(demo, workdir):
 
 
 # The terminal's answers to the queries at the start, by what it reports:
-# the cursor style (DECRQSS), mode 1036 (DECRQM), and the device attributes.
-Answers = {"steady underline, 1036 reset": b"\x1bP1$r4 q\x1b\\\x1b[?1036;2$y\x1b[?64;1;22c",
-           "1036 set": b"\x1b[?1036;1$y\x1b[?64;1;22c",
-           "nothing": b""}
+# the cursor style (DECRQSS), mode 1036 (DECRQM), its name (XTVERSION) and
+# the device attributes; and the environment it sets. Konsole does not say
+# its cursor style: its profile's shape (CSI 0 q) is given back there.
+Answers = {"steady underline, 1036 reset": (b"\x1bP1$r4 q\x1b\\\x1b[?1036;2$y\x1b[?64;1;22c", {}),
+           "1036 set": (b"\x1b[?1036;1$y\x1b[?64;1;22c", {}),
+           "nothing": (b"", {}),
+           "Konsole by its name": (b"\x1bP>|Konsole 23.08.5\x1b\\\x1b[?64;1;22c", {}),
+           "Konsole by its variable": (b"", {"KONSOLE_VERSION": "230805"})}
 
 
 def test_modes_given_back_as_the_terminal_had_them(demo, workdir):
@@ -226,14 +230,14 @@ def test_modes_given_back_as_the_terminal_had_them(demo, workdir):
     # where it said nothing, mode 1036 off and the terminal's own default
     # shape. The answers are no keys.
     reset = subprocess.run(["tput", "-T", "xterm-256color", "Se"], capture_output=True).stdout or b"\x1b[0 q"
-    for label, answer in Answers.items():
+    for label, (answer, env) in Answers.items():
         case_dir = tempfile.mkdtemp(dir=workdir)
-        s = Session(demo, case_dir)
+        s = Session(demo, case_dir, env_extra=env)
         if not s.started():
             check(False, f"{label}: pcdemo did not start")
             continue
         setup = s.output[:s.output.find(b"pcdemo:")]
-        check(b"\x1bP$q q\x1b\\" in setup and b"\x1b[?1036$p" in setup and b"\x1b[c" in setup,
+        check(b"\x1bP$q q\x1b\\" in setup and b"\x1b[?1036$p" in setup and b"\x1b[>0q" in setup and b"\x1b[c" in setup,
               f"{label}: the queries are asked at the start")
         check(b"\x1b[?1036h" in setup, f"{label}: Alt keys asked for as Esc and the letter")
         s.send(answer)
@@ -246,6 +250,8 @@ def test_modes_given_back_as_the_terminal_had_them(demo, workdir):
         check(tail.count(b"\x1b[3 q") + tail.count(b"\x1b[1 q") > 0, f"{label}: pcdemo set a cursor shape")
         if b"\x1bP1$r4 q" in answer:
             check(b"\x1b[4 q" in end and reset not in end, f"{label}: the reported cursor shape is given back: {end!r}")
+        elif label.startswith("Konsole"):
+            check(b"\x1b[0 q" in end and reset not in end, f"{label}: the profile's cursor shape is given back: {end!r}")
         else:
             check(reset in end, f"{label}: the terminal's default cursor shape is given back: {end!r}")
         wanted_off = b"1036;1$y" not in answer

@@ -4,10 +4,12 @@
 and the quit question. What tmux shows (capture-pane) is the screen at the
 top-left; what koralook wrote (pipe-pane), replayed through a terminal model
 that fills erased and scrolled-in cells with the current background, or
-scrolled-in rows with the default one (as kitty does), or both with the
-default, leaves every cell past the 80th column and the 25th row blank in
-the default colours, and the first 80 x 25 cells as the headless backend
-shows the screen (characters, colours and the cursor) and as tmux does. Also:
+scrolled-in rows with the default one (as kitty does), leaves every cell
+past the 80th column and the 25th row blank in the default colours, and the
+first 80 x 25 cells as the headless backend shows the screen (characters,
+colours and the cursor) and as tmux does. Inside tmux the viewer lets
+erases fill with the current background, as tmux does although its
+terminfo entries have no bce: a case checks that this tmux does. Also:
 Alt-M, which tmux sends as Esc and the letter, opens a choice field's
 menu."""
 import os
@@ -26,10 +28,10 @@ import fewest_bytes  # noqa: E402
 from list_database import list_database  # noqa: E402
 import terminal_model  # noqa: E402
 
-# How terminals fill erased cells and the rows a scroll brings in.
+# How terminals fill erased cells and the rows a scroll brings in (tmux
+# erases in the current background; the rows a scroll brings in are drawn).
 FILLS = {"erases and scrolls in the background": (True, True),
-         "erases in the background, scrolls in the default colours": (True, False),
-         "both in the default colours": (False, False)}
+         "erases in the background, scrolls in the default colours": (True, False)}
 
 
 class Tmux:
@@ -211,10 +213,51 @@ def test_alt_m(tmux, koralook, workdir):
     check(tmux.wait_for("\u2514\u2500"), "Alt-M did not open the menu")
 
 
+def backgrounds(captured):
+    """The background of each cell that `capture-pane -e` shows, row by
+    row; its SGR carries over from one row to the next."""
+    rows, bg = [], None
+    for line in captured.split("\n"):
+        cells, i = [], 0
+        while i < len(line):
+            if line.startswith("\x1b[", i):
+                end = line.index("m", i)
+                for p in line[i + 2:end].split(";"):
+                    if p in ("0", "", "49"):
+                        bg = None
+                    elif p.isdigit() and 40 <= int(p) <= 47:
+                        bg = int(p) - 40
+                i = end + 1
+            else:
+                cells.append(bg)
+                i += 1
+        rows.append(cells)
+    return rows
+
+
+def test_tmux_erases_in_the_background(tmux, koralook, workdir):
+    # ED, EL and ECH in a blue background, then a character in the last
+    # column (capture-pane ends a line at its last written cell): each row
+    # is blue from its first cell to its last.
+    del koralook
+    tmux.run("kill-server")
+    erases = ("\\033[44m\\033[2J\\033[1;1H\\033[2K\\033[1;80Hx\\033[2;1H\\033[80X\\033[2;80Hx\\033[3;80Hx"
+              "\\033[0m\\033[5;1HERASED")
+    started = tmux.run("-f", "/dev/null", "new-session", "-d", "-s", "wide", "-x", "80", "-y", "25",
+                       f"printf '{erases}'; sleep 30")
+    if not tmux_ok(started.returncode == 0 and tmux.wait_for("ERASED"), "tmux did not run the erases"):
+        return
+    shown = backgrounds(tmux.run("capture-pane", "-p", "-e", "-t", "wide").stdout)
+    for row, how in ((0, "EL"), (1, "ECH"), (2, "ED")):
+        check(len(shown[row]) == 80 and set(shown[row]) == {4},
+              f"row {row + 1} after {how} is not blue throughout: {shown[row]}")
+
+
 CASES = {
     "walk_100x30": with_viewer(test_walk(None)),
     "walk_80x25": with_viewer(test_walk(None), 80, 25),
     "alt_m": with_viewer(test_alt_m),
+    "tmux_erases_in_the_background": with_viewer(test_tmux_erases_in_the_background, 80, 25),
 }
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@
 // without it; the rows a scroll brings in likewise, by scroll_background
 // (off as in kitty, whose erases keep the background and whose scrolls do
 // not).
+// A position request (CSI 6n) is answered in `answers`; `repeats` says
+// which characters REP repeats (tmux: only ASCII; GNU screen: none).
 // Anything else it meets is recorded as a fault, so a test sees both what
 // the screen shows and whether the renderer sent something it should not.
 #pragma once
@@ -69,6 +71,8 @@ public:
     int cursor_col() const { return col_; }
     bool background_erase = true;
     bool scroll_background = true;
+    enum class Repeats { Every, Ascii_Only, None } repeats = Repeats::Every;
+    std::string answers;  // what the terminal sent back
     bool cursor_visible = true;
     int cursor_shape = 0;  // DECSCUSR parameter last set
     std::vector<std::string> faults;
@@ -193,7 +197,14 @@ private:
             case 'X': Erase(col, Param(p, 0, 1)); return;
             case 'b':  // REP: the last character again
                 if (last_glyph_.empty()) faults.push_back("a repeat with nothing to repeat");
+                if (repeats == Repeats::None) return;
+                if (repeats == Repeats::Ascii_Only && static_cast<unsigned char>(last_glyph_[0]) >= 0x80) return;
                 for (int k = Param(p, 0, 1); k > 0 && !last_glyph_.empty(); --k) Put(last_glyph_);
+                return;
+            case 'n':
+                if (Param(p, 0, 0) != 6) faults.push_back("a report other than the position's");
+                answers +=
+                    "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(std::min(col_, last_col) + 1) + "R";
                 return;
             case 'S':
                 for (int k = Param(p, 0, 1); k > 0; --k) Scroll_Region(1);
