@@ -17,7 +17,12 @@ rows (SU and SD where the entry has indn and rin; the rows coming in are
 drawn, as their fill is not the same in every terminal). Each plan is made
 as bytes and replayed too, so the fewest is known to draw the screen.
 
-    python3 bench/fewest_bytes.py [--build DIR] [--meter PATH] [--term TERM] [--show] [--keep DIR]
+    python3 bench/fewest_bytes.py [--build DIR] [--meter PATH] [--term TERM] [--answers xterm|tmux]
+                                  [--show] [--keep DIR]
+
+The meter answers no question of the terminal's, so koralook runs under
+answering_terminal.py, which answers as an xterm (or as tmux: REP of ASCII
+only, erases in the current background, as with TMUX set).
 
 Prints one line per change: koralook's bytes, the fewest, and their ratio;
 --show adds both byte strings, --keep keeps the run in DIR (and costs the
@@ -59,14 +64,18 @@ STEPS = [("the start-up banner", None, None),
 # ---- The terminal's capabilities, from its terminfo entry --------------------
 
 
-def capabilities(term):
+def capabilities(term, answers):
     def flag(name):
         return subprocess.run(["tput", "-T", term, name], capture_output=True).returncode == 0
 
     def string(name):
         run = subprocess.run(["tput", "-T", term, name], capture_output=True)
         return run.returncode == 0 and bool(run.stdout)
-    return {"bce": flag("bce"), "rep": string("rep"), "indn": string("indn"), "rin": string("rin")}
+    # tmux erases in the current background although its entries have no
+    # bce, and repeats only ASCII.
+    tmux = answers == "tmux"
+    return {"bce": flag("bce") or tmux, "rep": string("rep") and not tmux, "indn": string("indn"),
+            "rin": string("rin"), "repeats": "ascii" if tmux else "every"}
 
 
 # ---- Screens ------------------------------------------------------------------
@@ -389,7 +398,8 @@ def prune(states, keep=12):
 
 
 # The set-up of the modes and the queries, which come before the first frame.
-SETUP = re.compile(rb"\x1b\[\?[0-9;]*[hl]|\x1b[=>]|\x1b\[\?[0-9]*\$p|\x1bP\$q q\x1b\\|\x1b\[c")
+SETUP = re.compile(rb"\x1b\[\?[0-9;]*[hl]|\x1b[=>]|\x1b\[\?[0-9]*\$p|\x1bP\$q q\x1b\\|\x1b\[c|\x1b\[>0q"
+                   rb"|\x1b\[H(?:\xe2\x94\x80|-)\x1b\[b\x1b\[6n")
 
 
 def split_setup(data):
@@ -406,12 +416,14 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--meter", default=os.path.join(HERE, "..", "..", "shared", "tools", "ptymeter.py"))
     parser.add_argument("--term", default="xterm-256color")
+    parser.add_argument("--answers", choices=["xterm", "tmux"], default="xterm",
+                        help="the terminal whose answers koralook gets (tmux: also TMUX set)")
     parser.add_argument("--show", action="store_true", help="print the bytes of each change and of its fewest")
     parser.add_argument("--keep", help="keep the run in this folder, and cost the run kept there if there is one")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     koralook = os.path.join(build, "koralook")
-    caps = capabilities(options.term)
+    caps = capabilities(options.term, options.answers)
     directory = options.keep or tempfile.mkdtemp()
     try:
         dump = os.path.join(directory, "dump")
@@ -419,8 +431,11 @@ def main():
             os.makedirs(directory, exist_ok=True)
             sample_database(os.path.join(build, "koramake"), directory)
             keys = [key for _, key, _ in STEPS if key]
+            answering = [sys.executable, os.path.join(HERE, "answering_terminal.py"), "--as", options.answers, "--"]
+            env = ["--env", "TMUX=bench,1,0"] if options.answers == "tmux" else []
             args = [sys.executable, options.meter, "--compact", "--idle", "0", "--quiet-ms", "2500", "--term",
-                    options.term, "--dump", dump] + [f"-k={key}" for key in keys] + ["--", koralook, "BENCH"]
+                    options.term, "--dump", dump] + env + [f"-k={key}" for key in keys] + ["--"] + answering + [
+                        koralook, "BENCH"]
             subprocess.run(args, cwd=directory, capture_output=True, check=True, timeout=600)
         screens = headless_screens(koralook, directory)
         return report(dump, screens, caps, options.term, options.show)
@@ -432,7 +447,8 @@ def main():
 def report(dump, screens, caps, term, show=False):
     """Replays each change, checks it against the headless screen, and
     costs it from the headless screen before it; 1 when a check failed."""
-    terminal = terminal_model.Terminal(80, 25, erase_background=caps["bce"], scroll_background=False)
+    terminal = terminal_model.Terminal(80, 25, erase_background=caps["bce"], scroll_background=False,
+                                       repeats=caps["repeats"])
     costing = Costing(caps)
     print(f"TERM={term}: bce {caps['bce']}, rep {caps['rep']}, indn/rin {caps['indn']}; the rows a scroll "
           "brings in are filled with the default colours")

@@ -11,7 +11,8 @@ change no cell. Anything else is counted in `faults`.
 How the terminal fills what an erase or a scroll leaves is a choice, since
 terminals differ: `erase_background` (background colour erase) and
 `scroll_background` (the rows a scroll brings in take the current
-background). Used by the benchmarks (bench/fewest_bytes.py) and by the
+background). `repeats` says what REP repeats: "every" character, "ascii"
+only (as tmux does), or "none" (GNU screen). Used by the benchmarks (bench/fewest_bytes.py) and by the
 program tests that check what a terminal shows."""
 
 DEFAULT = None  # the terminal's default colour
@@ -58,8 +59,9 @@ VGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0,
 
 
 class Terminal:
-    def __init__(self, cols=80, rows=25, erase_background=True, scroll_background=True):
+    def __init__(self, cols=80, rows=25, erase_background=True, scroll_background=True, repeats="every"):
         self.cols, self.rows = cols, rows
+        self.repeats = repeats
         self.erase_background = erase_background
         self.scroll_background = scroll_background
         self.cells = [[Cell() for _ in range(cols)] for _ in range(rows)]
@@ -344,6 +346,8 @@ class Terminal:
     def _csi_b(self, params):
         if self.last_glyph is None:
             self.faults.append("REP with nothing to repeat")
+            return
+        if self.repeats == "none" or (self.repeats == "ascii" and ord(self.last_glyph[0]) >= 0x80):
             return
         for _ in range(self._p(params, 0, 1)):
             self._put(self.last_glyph)
