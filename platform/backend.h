@@ -24,8 +24,8 @@ public:
 
     // Takes input that has already arrived, without waiting, as a PC's
     // interrupts would have: the mouse driver's state is read as it is now.
-    // Script input comes only with the waits, so a headless backend has
-    // nothing to take here.
+    // Script items come only with the waits, so a headless backend takes
+    // here only what its terminal items decoded and held back.
     virtual void Poll_Input() {}
 
     // The program has dropped what is left of a batch of keys (keyboard.h):
