@@ -119,6 +119,7 @@ void Text_Section(Source_Reader& source, const std::string& file_name) {
     Warn_About_Text(file_name, checks);
 
     state.Text_Position = static_cast<int32_t>(state.Text_Position + size);
+    Text_Written(state.Text_Position);
     state.Record.EndingAt = state.Text_Position;
     state.Record.CharQty = static_cast<uint16_t>(size > Max_Char_Qty ? Max_Char_Qty : size);
     if (size > Max_Char_Qty)

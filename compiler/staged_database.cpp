@@ -24,6 +24,7 @@ constexpr int Ending_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int Signal_Count = sizeof Ending_Signals / sizeof Ending_Signals[0];
 constexpr int Lock_Tries_Before_Saying = 10;  // of 50 ms each
 constexpr std::size_t Unique_Part = 6;        // the XXXXXX of the temporary names
+constexpr int64_t Writeback_Step = 1 << 20;
 
 struct Staged_File {
     std::string final_name;
@@ -44,6 +45,7 @@ struct Staging {
     uid_t owner = 0;
     gid_t group = 0;
     mode_t index_mode = 0;
+    int64_t written_back = 0;  // text bytes whose writing to disk has begun
     struct sigaction saved[Signal_Count] = {};
     bool taken[Signal_Count] = {};
     bool blocking = false;
@@ -290,6 +292,7 @@ void Begin_Staging(const std::string& database) {
     auto& staging = State();
     staging.active = true;
     staging.checked = false;
+    staging.written_back = 0;
     staging.database = database;
     staging.owner = ::geteuid();
     staging.group = ::getegid();
@@ -303,6 +306,14 @@ void Begin_Staging(const std::string& database) {
 }
 
 pc::Text_File& Staged_Text_File() { return Created(State().text).file; }
+
+void Text_Written(int64_t bytes) {
+    auto& staging = State();
+    if (staging.text.file.handle < 0 || bytes - staging.written_back < Writeback_Step) return;
+    // Only what has left the buffer; to the end of the file.
+    ::sync_file_range(staging.text.file.handle, staging.written_back, 0, SYNC_FILE_RANGE_WRITE);
+    staging.written_back = bytes - staging.text.file.buffer_pos;
+}
 
 void Stage_Record(const helpdb::HelpNDX& record) {
     helpdb::Record_Bytes bytes{};

@@ -35,6 +35,11 @@ void Begin_Staging(const std::string& database);
 // written) and creates the temporary file.
 pc::Text_File& Staged_Text_File();
 
+// Told how many bytes of text the run has given the text file so far:
+// every few megabytes the disk starts writing them, so that the flush at
+// the end has little left to wait for.
+void Text_Written(int64_t bytes);
+
 // Adds a record to the new index (checked and created as above on the
 // first call); records go out in large blocks.
 void Stage_Record(const helpdb::HelpNDX& record);

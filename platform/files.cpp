@@ -42,7 +42,7 @@ int Open_File(const std::string& name, int flags, int& handle) {
         ::close(fd);
         return 2;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: on a regular file it changes nothing.
     handle = fd;
     return 0;
 }
