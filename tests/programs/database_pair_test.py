@@ -334,6 +334,28 @@ def not_replaceable(koramake, workdir):
         check(os.stat(folder).st_mtime_ns == folder_time, f"{what}: the folder was written ({leftovers(folder)})")
 
 
+def planted_record(koramake, workdir):
+    """In a shared sticky folder another user plants a commit record that
+    names a file of theirs: root's readers leave root's database alone."""
+    as_root_or_skip()
+    korafind, koradump = find_program("korafind"), find_program("koradump")
+    folder = tempfile.mkdtemp(dir=workdir)
+    before, after, _ = two_generations(koramake, folder, ("A", 4, 300), ("B", 2, 300))
+    put_database(folder, before)
+    os.chmod(folder, 0o1777)
+    theirs = os.path.join(workdir, "their.NDX")
+    with open(theirs, "wb") as out:
+        out.write(after[0])
+    os.chmod(theirs, 0o644)
+    subprocess.run(["sh", "-c", 'cp "$1" .SAMPLE.NDX-AAAAAA && printf "kora commit 1\\nindex .SAMPLE.NDX-AAAAAA\\n'
+                    'text \\nkept \\nend\\n" > .SAMPLE.commit', "plant", theirs],
+                   cwd=folder, check=True, user=NOBODY, group=NOBODY, extra_groups=[])
+    check(generation_read(korafind, "SAMPLE", folder) == ("A", 4), "korafind read the planted index")
+    subprocess.run([koradump, "SAMPLE"], cwd=folder, capture_output=True, timeout=20)
+    check(database(folder) == before, "a planted record replaced root's index")
+    check(leftovers(folder) == [".SAMPLE.NDX-AAAAAA", ".SAMPLE.commit"], f"left {leftovers(folder)}")
+
+
 def in_scratch_folder(case):
     def run():
         koramake = find_program("koramake")
@@ -354,7 +376,8 @@ CASES = {"stopped_by_SIGKILL": in_scratch_folder(stopped_at_random(signal.SIGKIL
          "swapped_for_link": in_scratch_folder(swapped_for_link),
          "viewer_list_during_recompile": in_scratch_folder(viewer_list_during_recompile),
          "root_keeps_owner": in_scratch_folder(root_keeps_owner),
-         "not_replaceable": in_scratch_folder(not_replaceable)}
+         "not_replaceable": in_scratch_folder(not_replaceable),
+         "planted_record": in_scratch_folder(planted_record)}
 
 if __name__ == "__main__":
     if sys.platform != "linux":
