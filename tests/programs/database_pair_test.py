@@ -110,10 +110,14 @@ def check_whole(label, folder, korafind, before, after, expected):
 
 def stopped_at_random(sig):
     def case(koramake, workdir):
-        korafind = find_program("korafind")
+        korafind, koradump = find_program("korafind"), find_program("koradump")
         folder = tempfile.mkdtemp(dir=workdir)
         before, after, duration = two_generations(koramake, folder)
         expected = (("A", 30), ("B", 24))
+        listings = []
+        for files in (before, after):
+            put_database(folder, files)
+            listings.append(subprocess.run([koradump, "SAMPLE"], cwd=folder, capture_output=True).stdout)
         runs = int(os.environ.get("KORA_FAULT_RUNS", "40"))  # more for a figure of record
         cut_in_commit = mixed = 0
         rng = random.Random(20)
@@ -129,6 +133,11 @@ def stopped_at_random(sig):
             process.wait(20)
             if os.path.exists(os.path.join(folder, ".SAMPLE.commit")):
                 cut_in_commit += 1
+            if run % 2:
+                # The dump reads first: it completes what the run left.
+                listing = subprocess.run([koradump, "SAMPLE"], cwd=folder, capture_output=True, timeout=20)
+                check(listing.returncode == 0 and listing.stdout in listings,
+                      f"{sig.name} run {run}: koradump listed neither database ({listing.returncode})")
             if check_whole(f"{sig.name} run {run}", folder, korafind, before, after, expected) not in expected:
                 mixed += 1
             if run % 4 == 3:
