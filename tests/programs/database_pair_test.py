@@ -82,6 +82,15 @@ def strace_or_skip():
     return strace
 
 
+def traced(strace, koramake, *options, **run):
+    """koramake under strace with the options; the leak check of a
+    sanitizer build does not work under ptrace and is left out there."""
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return subprocess.run([strace, "-f", "-o", os.devnull, *options, koramake, "SAMPLE"], capture_output=True,
+                          timeout=60, env=env, **run)
+
+
 def two_generations(koramake, folder, old=("A", 30, 60000), new=("B", 24, 70000)):
     """The database compiled from generation old, then the sources of new
     (compiled once, for its bytes and the time a compile takes)."""
@@ -164,9 +173,8 @@ def stopped_in_commit(koramake, workdir):
         for name in leftovers(folder):
             os.remove(os.path.join(folder, name))
         put_database(folder, before)
-        run = subprocess.run([strace, "-f", "-o", os.devnull, "-e", "trace=rename",
-                              "-e", f"inject=rename:signal={sig}:when={when}", koramake, "SAMPLE"],
-                             cwd=folder, capture_output=True, timeout=60)
+        run = traced(strace, koramake, "-e", "trace=rename", "-e", f"inject=rename:signal={sig}:when={when}",
+                     cwd=folder)
         check(run.returncode != 0, f"{label}: koramake was not stopped")
         if sig == "SIGTERM":
             # The signal waits until both files are in place.
@@ -190,8 +198,7 @@ def refused_rename(koramake, workdir):
     folder = tempfile.mkdtemp(dir=workdir)
     before, after, _ = two_generations(koramake, folder, ("A", 6, 3000), ("B", 4, 5000))
     put_database(folder, before)
-    run = subprocess.run([strace, "-f", "-o", os.devnull, "-e", "trace=rename", "-e", "inject=rename:error=EPERM:when=2",
-                          koramake, "SAMPLE"], cwd=folder, capture_output=True, timeout=60)
+    run = traced(strace, koramake, "-e", "trace=rename", "-e", "inject=rename:error=EPERM:when=2", cwd=folder)
     check(run.returncode == 5 and b"Runtime error 5: access denied" in run.stderr,
           f"refused rename: exit {run.returncode}, {run.stderr[-200:]!r}")
     check(database(folder) == before, "refused rename: the old database was not kept whole")
@@ -251,9 +258,7 @@ def swapped_for_link(koramake, workdir):
              ' rm -f "$f" && ln -s "$2" "$f" && exit 0; fi; done; done', "swapper",
              os.path.join(folder, staged), victim], user=NOBODY, group=NOBODY, extra_groups=[])
         # Each read of a source slowed, so that the swap comes before the end.
-        run = subprocess.run([strace, "-f", "-o", os.devnull, "-e", "trace=read", "-e",
-                              "inject=read:delay_enter=20000", koramake, "SAMPLE"],
-                             cwd=folder, capture_output=True, timeout=60)
+        run = traced(strace, koramake, "-e", "trace=read", "-e", "inject=read:delay_enter=20000", cwd=folder)
         swapper.wait(30)
         label = f"{staged}XXXXXX swapped"
         check(swapper.returncode == 0, f"{label}: the staged file was never seen")
