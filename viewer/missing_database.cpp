@@ -120,10 +120,18 @@ std::string Missing_Database_Line(const Missing_Database& found) {
     }
     for (std::size_t i = 0; i < found.special.size(); ++i)
         causes.push_back(found.special[i] + " is " + Kind_Name(found.special_kinds[i]) + ", not a regular file");
-    if (!found.longer.empty())
+    if (!found.longer.empty()) {
+        // The folder counts in the 8 characters; a name that fits opens from there.
+        const Split_Path whole = Split(found.longer[0]);
+        const std::string name = whole.leaf.substr(0, whole.leaf.size() - 4);  // without .NDX or .HLP
+        std::string remedy = "rename them, or run koramake again with a name of at most 8 characters";
+        if (!whole.folder.empty())
+            remedy = name.size() <= Kept_Length ? "the folder counts too: cd " + whole.folder + " && koralook " + name
+                                                : remedy + ", and open it from its folder: cd " + whole.folder;
         causes.push_back("the viewer keeps the first " + std::to_string(Kept_Length) + " characters of a name, and " +
-                         Joined(found.longer, " and ") + (found.longer.size() > 1 ? " have" : " has") +
-                         " more (rename them, or run koramake again with a name of at most 8 characters)");
+                         Joined(found.longer, " and ") + (found.longer.size() > 1 ? " have" : " has") + " more (" +
+                         remedy + ")");
+    }
     if (!found.case_variants.empty())
         causes.push_back("names that differ only in case: " + Joined(found.case_variants, ", ") +
                          (found.variants_name.empty() ? "" : " (koralook " + found.variants_name + ")"));

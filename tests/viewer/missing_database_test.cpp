@@ -26,6 +26,7 @@ struct Diagnosis_Case {
     std::vector<Folder_Entry> entries;
     Names missing, special, unwritable, longer, case_variants;
     std::string variants_name;
+    std::string command = "";  // a command the line must offer, if any
 };
 
 TEST(Missing_Database, NamesTheLikelyCause) {
@@ -81,7 +82,19 @@ TEST(Missing_Database, NamesTheLikelyCause) {
          {},
          {"../db/HELP.NDX", "../db/HELP.HLP"},
          {},
-         ""},
+         "",
+         "cd ../db/ && koralook HELP"},
+        {"a long name inside a folder",
+         "db/MYDATABASE",
+         "db/MYDAT",
+         {Regular("db/MYDATABASE.NDX"), Regular("db/MYDATABASE.HLP")},
+         {"db/MYDAT.NDX", "db/MYDAT.HLP"},
+         {},
+         {},
+         {"db/MYDATABASE.NDX", "db/MYDATABASE.HLP"},
+         {},
+         "",
+         "cd db/"},
         {"read-only files",
          "RO",
          "RO",
@@ -128,6 +141,9 @@ TEST(Missing_Database, NamesTheLikelyCause) {
         for (const Names* list : {&c.longer, &c.case_variants}) named.insert(named.end(), list->begin(), list->end());
         for (const std::string& name : named) EXPECT_NE(line.find(name), std::string::npos) << c.what << ": " << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << c.what;
+        if (!c.command.empty()) {
+            EXPECT_NE(line.find(c.command), std::string::npos) << c.what << ": " << line;
+        }
     }
     EXPECT_TRUE(viewer::Diagnose_Missing_Database("", "", {}).no_name);
 }
