@@ -79,6 +79,9 @@ def strace_or_skip():
     if strace is None:
         print("strace is not installed; skipping")
         sys.exit(SKIP)
+    if subprocess.run([strace, "-o", os.devnull, "true"], capture_output=True).returncode != 0:
+        print("strace may not trace here (ptrace refused); skipping")
+        sys.exit(SKIP)
     return strace
 
 
