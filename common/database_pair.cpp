@@ -91,8 +91,8 @@ bool Trusted(const std::string& database, const Commit_Record& record, const str
     if (!Is_Staged_Name(record.index, index_name)) return false;
     if (!record.text.empty() && !Is_Staged_Name(record.text, text_name)) return false;
     if (!record.kept.empty() && !Is_Staged_Name(record.kept, text_name)) return false;
-    struct stat folder {
-    }, index{};
+    struct stat folder {};
+    struct stat index {};
     const bool have_folder = ::stat(Folder_Path(database).c_str(), &folder) == 0;
     const bool have_index = ::lstat(index_name.c_str(), &index) == 0 && S_ISREG(index.st_mode);
     auto trusted = [&](uid_t owner) {
@@ -203,8 +203,7 @@ int Open_Regular(const std::string& name, int& error) {
         error = Database_Pair::Not_Regular;
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    error = 0;
+    error = 0;  // O_NONBLOCK stays: on a regular file it changes nothing
     return fd;
 }
 
@@ -220,8 +219,8 @@ int Open_Staged_Or(const std::string& folder, const std::string& staged, const s
 
 // The name still leads to the file that was opened.
 bool Same_File(const std::string& name, int fd) {
-    struct stat by_name {
-    }, opened{};
+    struct stat by_name {};
+    struct stat opened {};
     return ::stat(name.c_str(), &by_name) == 0 && ::fstat(fd, &opened) == 0 && by_name.st_dev == opened.st_dev &&
            by_name.st_ino == opened.st_ino;
 }

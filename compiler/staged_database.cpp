@@ -272,8 +272,8 @@ void Forget(Staged_File& file) {
 // name that no longer leads to the file written (another user of the
 // folder swapped it) is refused: that file would go in instead.
 int Put_In_Place(const Staged_File& file) {
-    struct stat by_name {
-    }, written{};
+    struct stat by_name {};
+    struct stat written {};
     if (::lstat(file.temp_name.c_str(), &by_name) != 0) return errno;
     if (::fstat(file.file.handle, &written) != 0) return errno;
     if (by_name.st_dev != written.st_dev || by_name.st_ino != written.st_ino) return EACCES;
