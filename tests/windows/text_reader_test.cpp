@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -117,6 +118,28 @@ TEST_F(Text_Reader_Test, EveryFileSharesOneBufferAndAMissingFileFails) {
     pc::Text_File missing;
     EXPECT_FALSE(Open_Text(missing, (dir / "NONE.HLP").string(), false, 256));
     EXPECT_EQ(missing.mode, pc::File_Mode::Closed);
+}
+
+// A file already open reads as one just opened: from its first byte, with
+// the shared buffer, whatever its descriptor's position was; and it goes on
+// reading the file it was, whatever now has its name.
+TEST_F(Text_Reader_Test, AnOpenFileReadsFromItsStartWhateverItsNameNowHolds) {
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 600, SEEK_SET), 600);
+    std::filesystem::remove(name);
+    std::ofstream(name, std::ios::binary) << "another file";
+    pc::Text_File file;
+    ASSERT_TRUE(Open_Text_Handle(file, name, fd, 256));
+    EXPECT_EQ(file.buffer, Text_Reader.Shared_Text_Buffer.data());
+    Seek_Text(file, 300, 1);
+    for (int i = 300; i < 310; ++i) ASSERT_EQ(pc::Read_Text_Char(file), i % 251) << i;
+    Close_Text(file);
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor stays open";
+
+    pc::Text_File none;
+    EXPECT_FALSE(Open_Text_Handle(none, name, -1, 256));
+    EXPECT_EQ(none.mode, pc::File_Mode::Closed);
 }
 
 }  // namespace
