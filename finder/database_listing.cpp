@@ -2,13 +2,26 @@
 
 #include "common/database_path.h"
 #include "finder/database_files.h"
+#include "platform/cp437.h"
 
 namespace finder {
 
 namespace {
 
+// A control character (C0, DEL, C1 in UTF-8) or a byte that is not UTF-8,
+// such as a raw C1 byte, is one '?'.
 void Append_Name(std::string& line, std::string_view name) {
-    for (const char c : name) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const std::size_t start = pos;
+        const char32_t c = pc::Decode_Utf8(name, pos);
+        const bool malformed = c == U'\uFFFD' && pos == start + 1;
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || malformed) {
+            line += '?';
+        } else {
+            line.append(name.substr(start, pos - start));
+        }
+    }
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ struct Listed_Database {
 // the file, goes into faults.
 std::vector<Listed_Database> List_Databases(std::string_view search_path, std::vector<std::string>& faults);
 
-// "NAME<tab>FOLDER<tab>TOPICS" and a line end; control bytes of a file name
-// show as '?', so that a name can neither reach the terminal as a control
-// sequence nor break the line into fields it does not have.
+// "NAME<tab>FOLDER<tab>TOPICS" and a line end; control characters of a
+// file name (C1 too) and bytes that are not UTF-8 show as '?', so that a
+// name can neither reach the terminal as a control sequence nor break the
+// line into fields it does not have.
 std::string Listing_Line(const Listed_Database& database);
 
 }  // namespace finder

@@ -64,6 +64,11 @@ TEST_F(Databases_Test, StatusesOfTheListing) {
     Write_File("BAD.NDX", std::string(helpdb::Record_Size + 1, '\0'));  // not whole records
     Write_File("BAD.HLP", "");
     Write_Database("T\x1b]2;X\aB", 0);
+    Write_Database(
+        "U\xc3\xa9\xc2\x9b"
+        "2J\x9b"
+        "X",
+        0);  // a C1 CSI in UTF-8 and a raw one
     fs::current_path("empty");
     const struct {
         const char* what;
@@ -73,7 +78,11 @@ TEST_F(Databases_Test, StatusesOfTheListing) {
         const char* out;
     } cases[] = {
         {"none anywhere", {"--databases"}, "", 1, ""},
-        {"a damaged one, and control bytes in a name", {"--databases"}, "..", 2, "HERE\t..\t1\nT?]2;X?B\t..\t0\n"},
+        {"a damaged one, and control bytes in a name",
+         {"--databases"},
+         "..",
+         2,
+         "HERE\t..\t1\nT?]2;X?B\t..\t0\nU\xc3\xa9?2J?X\t..\t0\n"},
         {"a NAME too", {"HERE", "--databases"}, "..", 2, ""},
         {"with a query", {"--databases", "-a", "TOOL"}, "..", 2, ""},
         {"with a text", {"--databases", "-t", "word"}, "..", 2, ""},
