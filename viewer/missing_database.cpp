@@ -81,6 +81,14 @@ std::string Name_Of_Variants(const std::vector<std::string>& variants) {
     return name;
 }
 
+// NAME of NAME.NDX or NAME.HLP (the extension in any case), else empty.
+std::string Without_Extension(const std::string& typed) {
+    if (typed.size() <= 4) return "";
+    const std::string ending = typed.substr(typed.size() - 4);
+    if (!Same_But_Case(ending, ".NDX") && !Same_But_Case(ending, ".HLP")) return "";
+    return typed.substr(0, typed.size() - 4);
+}
+
 }  // namespace
 
 Missing_Database Diagnose_Missing_Database(const std::string& typed, const std::string& kept,
@@ -106,6 +114,14 @@ Missing_Database Diagnose_Missing_Database(const std::string& typed, const std::
         }
     }
     found.variants_name = Name_Of_Variants(found.case_variants);
+    // A file's name typed for the database's (koralook SAMPLE.NDX), with a
+    // NAME that the 8-character cut keeps.
+    const std::string base = Without_Extension(typed);
+    const Folder_Entry* index = Find_Exact(entries, helpdb::Index_File_Name(base));
+    const Folder_Entry* text = Find_Exact(entries, helpdb::Text_File_Name(base));
+    if (!base.empty() && base.size() <= Kept_Length && index != nullptr && text != nullptr &&
+        index->kind == Entry_Kind::Regular && text->kind == Entry_Kind::Regular)
+        found.without_extension = base;
     return found;
 }
 
@@ -139,7 +155,10 @@ std::string Missing_Database_Line(const Missing_Database& found) {
         causes.push_back(Joined(found.unwritable, " and ") + " may not be written, and the viewer opens " +
                          (found.unwritable.size() > 1 ? "them" : "it") + " for reading and writing (korafind " + kept +
                          " reads the database as it is)");
-    if (found.missing.size() == 2 && found.longer.empty() && found.case_variants.empty())
+    if (!found.without_extension.empty())
+        causes.push_back("a database is named without .NDX or .HLP: koralook " + found.without_extension);
+    if (found.missing.size() == 2 && found.longer.empty() && found.case_variants.empty() &&
+        found.without_extension.empty())
         causes.back() += " (koramake " + kept + " builds them from the .RAW files of the current folder)";
     if (causes.empty()) causes.push_back("they could not be opened for reading and writing");
     return "koralook: tried " + helpdb::Index_File_Name(kept) + " and " + helpdb::Text_File_Name(kept) + ": " +
@@ -148,7 +167,8 @@ std::string Missing_Database_Line(const Missing_Database& found) {
 
 std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::string& kept) {
     std::vector<std::string> wanted;
-    for (const std::string& name : {kept, typed}) {
+    for (const std::string& name : {kept, typed, Without_Extension(typed)}) {
+        if (name.empty()) continue;
         wanted.push_back(helpdb::Index_File_Name(name));
         wanted.push_back(helpdb::Text_File_Name(name));
     }

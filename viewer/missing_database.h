@@ -30,6 +30,7 @@ struct Missing_Database {
     std::vector<std::string> longer;         // the whole name's files, lost to the 8-character cut
     std::vector<std::string> case_variants;  // names that differ from a missing one only in case
     std::string variants_name;               // the name that opens the case variants, if one does
+    std::string without_extension;           // NAME of a typed NAME.NDX or NAME.HLP whose files are there
 };
 
 // typed is the name as given, kept the name the viewer uses (typed cut to

@@ -95,6 +95,28 @@ TEST(Missing_Database, NamesTheLikelyCause) {
          {},
          "",
          "cd db/"},
+        {"the index's file name for the database's",
+         "SAMPLE.NDX",
+         "SAMPLE.N",
+         {Regular("SAMPLE.NDX"), Regular("SAMPLE.HLP")},
+         {"SAMPLE.N.NDX", "SAMPLE.N.HLP"},
+         {},
+         {},
+         {},
+         {},
+         "",
+         "koralook SAMPLE"},
+        {"the text file's, in lower case",
+         "HELP.hlp",
+         "HELP.hlp",
+         {Regular("HELP.NDX"), Regular("HELP.HLP")},
+         {"HELP.hlp.NDX", "HELP.hlp.HLP"},
+         {},
+         {},
+         {},
+         {},
+         "",
+         "koralook HELP"},
         {"read-only files",
          "RO",
          "RO",
@@ -164,6 +186,11 @@ TEST(Missing_Database, ReadsTheEntriesThatMatter) {
     Names paths;
     for (const Folder_Entry& entry : entries) paths.push_back(entry.path);
     EXPECT_EQ(paths, (Names{"sub/LONGN.HLP", "sub/LONGN.NDX", "sub/LONGNAME.NDX", "sub/longname.hlp"}));
+    // A typed NAME.NDX brings NAME's files in.
+    Names typed_file;
+    for (const Folder_Entry& entry : viewer::Read_Entries("sub/LONGN.NDX", "sub/LONGN."))
+        typed_file.push_back(entry.path);
+    EXPECT_EQ(typed_file, (Names{"sub/LONGN.HLP", "sub/LONGN.NDX"}));
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[1].kind, Entry_Kind::Fifo);
     EXPECT_EQ(entries[2].kind, Entry_Kind::Regular);
