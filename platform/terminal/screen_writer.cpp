@@ -122,29 +122,40 @@ Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
 
 Screen_Writer::Screen_Writer() : glyphs_(Utf8_Glyphs().data()) {}
 
-void Screen_Writer::Set_Ascii(bool on) {
-    const char* const* wanted = on ? Ascii_Glyphs().data() : Utf8_Glyphs().data();
-    if (glyphs_ != wanted) Invalidate();
-    glyphs_ = wanted;
+void Screen_Writer::Set_Options(const Writer_Options& options) {
+    if (options.ascii != options_.ascii || options.truecolor != options_.truecolor ||
+        options.colours != options_.colours) {
+        Invalidate();
+    }
+    options_ = options;
+    glyphs_ = options.ascii ? Ascii_Glyphs().data() : Utf8_Glyphs().data();
 }
 
-void Screen_Writer::Set_Truecolor(bool on) {
-    if (truecolor_ != on) Invalidate();
-    truecolor_ = on;
+namespace {
+
+template <typename T>
+Writer_Options With(Writer_Options options, T Writer_Options::*field, T value) {
+    options.*field = value;
+    return options;
 }
 
-void Screen_Writer::Set_Background_Erase(bool on) { background_erase_ = on; }
+}  // namespace
 
-void Screen_Writer::Set_Colours(int colours) {
-    if (colours_ != colours) Invalidate();
-    colours_ = colours;
+void Screen_Writer::Set_Truecolor(bool on) { Set_Options(With(options_, &Writer_Options::truecolor, on)); }
+void Screen_Writer::Set_Ascii(bool on) { Set_Options(With(options_, &Writer_Options::ascii, on)); }
+void Screen_Writer::Set_Background_Erase(bool on) {
+    Set_Options(With(options_, &Writer_Options::background_erase, on));
 }
+void Screen_Writer::Set_Repeat(bool on) { Set_Options(With(options_, &Writer_Options::repeat, on)); }
+void Screen_Writer::Set_Scroll_Count(bool on) { Set_Options(With(options_, &Writer_Options::scroll_count, on)); }
+void Screen_Writer::Set_Cursor_Shapes(bool on) { Set_Options(With(options_, &Writer_Options::cursor_shapes, on)); }
+void Screen_Writer::Set_Colours(int colours) { Set_Options(With(options_, &Writer_Options::colours, colours)); }
 
 // The style as SGR carries it: an invisible cell is drawn as a blank in
 // the plain style, and with 8 colours a bright foreground is bold.
 Cell_Style Screen_Writer::Wire_Style(const Cell_Style& wanted) const {
     Cell_Style style = Sgr_Part(wanted);
-    if (colours_ < 16 && !truecolor_ && style.fg >= 8) {
+    if (options_.colours < 16 && !options_.truecolor && style.fg >= 8) {
         style.fg = static_cast<int16_t>(style.fg - 8);
         style.bold = true;
     }
@@ -157,11 +168,12 @@ void Screen_Writer::Set_Terminal_Size(int cols, int rows) {
     Invalidate();
 }
 
+// Whether the cursor's shape was set stays known: it decides what the end
+// gives back.
 void Screen_Writer::Invalidate() {
-    full_ = true;
-    at_row_ = at_col_ = -1;
-    style_known_ = false;
-    cursor_visible_ = cursor_block_ = -1;
+    const bool shape_sent = state_.shape_sent;
+    state_ = Terminal_State{};
+    state_.shape_sent = shape_sent;
 }
 
 int Screen_Writer::Visible_Cols() const { return std::min(cols_, Width); }
@@ -194,11 +206,11 @@ std::string Screen_Writer::Sgr_Change(const Cell_Style& was, const Cell_Style& n
     if (now.reverse != was.reverse) add(now.reverse ? "7" : "27");
     if (now.fg != was.fg) {
         if (!params.empty()) params += ';';
-        Append_Colour(params, now.fg, false, truecolor_);
+        Append_Colour(params, now.fg, false, options_.truecolor);
     }
     if (now.bg != was.bg) {
         if (!params.empty()) params += ';';
-        Append_Colour(params, now.bg, true, truecolor_);
+        Append_Colour(params, now.bg, true, options_.truecolor);
     }
     return params;
 }
@@ -207,26 +219,26 @@ std::string Screen_Writer::Sgr_Change(const Cell_Style& was, const Cell_Style& n
 // the style (the only way from an unknown one).
 void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
     const Cell_Style style = Wire_Style(wanted);
-    if (style_known_ && style == style_) return;
+    if (state_.style_known && style == state_.style) return;
     const std::string from_plain = Sgr_Change(Cell_Style{}, style);
     std::string params = from_plain.empty() ? std::string() : "0;" + from_plain;
-    if (style_known_) {
-        std::string change = Sgr_Change(style_, style);
+    if (state_.style_known) {
+        std::string change = Sgr_Change(state_.style, style);
         if (change.size() < params.size() || (change.size() == params.size() && !params.empty()))
             params = std::move(change);
     }
     out += "\x1b[";
     out += params;
     out += 'm';
-    style_ = style;
-    style_known_ = true;
+    state_.style = style;
+    state_.style_known = true;
 }
 
 // What a blank of style wanted is drawn in: only what shows on a blank
 // (the background, reverse, underline) must be the blank's, so the rest of
 // the current style stays.
 Cell_Style Screen_Writer::Blank_Style(const Cell_Style& wanted) const {
-    Cell_Style style = style_known_ ? style_ : Cell_Style{};
+    Cell_Style style = state_.style_known ? state_.style : Cell_Style{};
     style.bg = wanted.bg;
     style.reverse = wanted.reverse;
     style.underline = wanted.underline;
@@ -236,10 +248,10 @@ Cell_Style Screen_Writer::Blank_Style(const Cell_Style& wanted) const {
 
 void Screen_Writer::Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out) {
     out += style.invisible ? " " : glyphs_[ch];
-    ++at_col_;
+    ++state_.at_col;
     // After the terminal's last column the cursor stays in its row (autowrap
     // is off), but where in it differs from terminal to terminal.
-    if (at_col_ >= cols_) at_col_ = -1;
+    if (state_.at_col >= cols_) state_.at_col = -1;
 }
 
 namespace {
@@ -281,9 +293,9 @@ std::string Screen_Writer::Shortest_Move(int row, int col) const {
     };
     if (row == 0 && col == 0) consider("\x1b[H");
     if (col == 0) consider("\x1b[" + std::to_string(row + 1) + "H");
-    if (at_row_ < 0) return best;
-    for (const std::string& v : Vertical_Steps(row - at_row_))
-        for (const std::string& h : Horizontal_Steps(at_col_, col)) consider(h == "\r" ? h + v : v + h);
+    if (state_.at_row < 0) return best;
+    for (const std::string& v : Vertical_Steps(row - state_.at_row))
+        for (const std::string& h : Horizontal_Steps(state_.at_col, col)) consider(h == "\r" ? h + v : v + h);
     return best;
 }
 
@@ -293,7 +305,7 @@ std::string Screen_Writer::Shortest_Move(int row, int col) const {
 std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, const Cell_Style& in,
                                        std::size_t limit) const {
     std::string again;
-    for (int c = at_col_; c < col; ++c) {
+    for (int c = state_.at_col; c < col; ++c) {
         if (again.size() >= limit) return {};
         const uint8_t* cell = cells + (row * Width + c) * 2;
         const Cell_Style style = Style_Of(cell[1], monochrome_);
@@ -312,23 +324,24 @@ std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, c
 // the write after the move sets anyway. The scroll region is the whole
 // screen here, so a line feed above the last row never scrolls.
 void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out, const Cell_Style* next) {
-    if (row == at_row_ && col == at_col_) return;
+    if (row == state_.at_row && col == state_.at_col) return;
     const std::string move = Shortest_Move(row, col);
-    if (cells != nullptr && at_row_ >= 0 && at_col_ >= 0 && row == at_row_ && col > at_col_) {
-        std::string again = style_known_ ? Cells_Again(row, col, cells, style_, move.size()) : std::string();
+    if (cells != nullptr && state_.at_row >= 0 && state_.at_col >= 0 && row == state_.at_row && col > state_.at_col) {
+        std::string again =
+            state_.style_known ? Cells_Again(row, col, cells, state_.style, move.size()) : std::string();
         if (again.empty() && next != nullptr) {
             again = Cells_Again(row, col, cells, Wire_Style(*next), move.size());
             if (!again.empty()) Set_Style(*next, out);
         }
         if (!again.empty()) {
             out += again;
-            at_col_ = col;
+            state_.at_col = col;
             return;
         }
     }
     out += move;
-    at_row_ = row;
-    at_col_ = col;
+    state_.at_row = row;
+    state_.at_col = col;
 }
 
 // How a cell looks when it shows nothing: its background and the underline
@@ -347,11 +360,11 @@ int Screen_Writer::Blank_Look(uint32_t value) const {
 // Blanks in this style are what an erase leaves (the terminal takes only
 // the background colour for erased cells, and only with background erase).
 bool Screen_Writer::Erasable(const Cell_Style& style) const {
-    return !style.reverse && !style.underline && (background_erase_ || style.bg < 0);
+    return !style.reverse && !style.underline && (options_.background_erase || style.bg < 0);
 }
 
 bool Screen_Writer::Unchanged(int index, const uint8_t* cells) const {
-    const uint32_t was = shown_[static_cast<std::size_t>(index)];
+    const uint32_t was = state_.cells[static_cast<std::size_t>(index)];
     const uint32_t now = Cell_Value(cells, index);
     if (was == now) return true;
     const int look = Blank_Look(now);
@@ -372,10 +385,10 @@ int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::
     int last_changed = col;
     bool more_changes = false;
     while (end < cols && Blank_Look(Cell_Value(cells, first + end)) == look) {
-        if (full_ || !Unchanged(first + end, cells)) last_changed = end;
+        if (state_.unknown || !Unchanged(first + end, cells)) last_changed = end;
         ++end;
     }
-    for (int c = end; c < cols && !more_changes; ++c) more_changes = full_ || !Unchanged(first + c, cells);
+    for (int c = end; c < cols && !more_changes; ++c) more_changes = state_.unknown || !Unchanged(first + c, cells);
     const int span = last_changed - col + 1;
     const std::string count = span == 1 ? std::string() : std::to_string(span);
     // An erase leaves the cursor where it was; the next change then needs
@@ -388,7 +401,7 @@ int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::
     Set_Style(Blank_Style(style), out);
     int covered = last_changed + 1;
     // A blank and a repeat of it leave the cursor after the run, as spaces do.
-    const std::size_t repeat_cost = repeat_ && span > 1 ? 1 + Csi_Count(span - 1, 'b').size() : SIZE_MAX;
+    const std::size_t repeat_cost = options_.repeat && span > 1 ? 1 + Csi_Count(span - 1, 'b').size() : SIZE_MAX;
     const std::size_t write_cost = std::min<std::size_t>(static_cast<std::size_t>(span), repeat_cost);
     if (to_edge && 3 < std::min(write_cost, erase_cost)) {
         out += "\x1b[K";
@@ -398,12 +411,13 @@ int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::
     } else if (repeat_cost < static_cast<std::size_t>(span)) {
         Put_Glyph(' ', style, out);
         out += Csi_Count(span - 1, 'b');
-        at_col_ += span - 1;
-        if (at_col_ >= cols_) at_col_ = -1;
+        state_.at_col += span - 1;
+        if (state_.at_col >= cols_) state_.at_col = -1;
     } else {
         for (int c = col; c < covered; ++c) Put_Glyph(' ', style, out);
     }
-    for (int c = col; c < covered; ++c) shown_[static_cast<std::size_t>(first + c)] = Cell_Value(cells, first + c);
+    for (int c = col; c < covered; ++c)
+        state_.cells[static_cast<std::size_t>(first + c)] = Cell_Value(cells, first + c);
     return covered;
 }
 
@@ -411,7 +425,7 @@ int Screen_Writer::Write_Blank_Run(int row, int col, const uint8_t* cells, std::
 // same go out as a repeat of it (REP) where that is shorter than writing
 // them. Returns the first column after what was written.
 int Screen_Writer::Repeat_Run(int row, int col, const uint8_t* cells, std::string& out) {
-    if (!repeat_ || at_col_ < 0) return col + 1;
+    if (!options_.repeat || state_.at_col < 0) return col + 1;
     const int first = row * Width;
     const uint32_t value = Cell_Value(cells, first + col);
     int end = col + 1;
@@ -424,9 +438,9 @@ int Screen_Writer::Repeat_Run(int row, int col, const uint8_t* cells, std::strin
     const std::size_t glyph = std::strlen(blank ? " " : glyphs_[value & 0xFF]);
     if (repeat.size() >= static_cast<std::size_t>(count) * glyph) return col + 1;
     out += repeat;
-    std::fill_n(shown_.begin() + first + col + 1, count, value);
-    at_col_ += count;
-    if (at_col_ >= cols_) at_col_ = -1;
+    std::fill_n(state_.cells.begin() + first + col + 1, count, value);
+    state_.at_col += count;
+    if (state_.at_col >= cols_) state_.at_col = -1;
     return end;
 }
 
@@ -436,7 +450,7 @@ void Screen_Writer::Draw_Row(int row, const uint8_t* cells, std::string& out) {
     const int cols = Visible_Cols();
     for (int col = 0; col < cols;) {
         const int index = row * Width + col;
-        if (!full_ && Unchanged(index, cells)) {
+        if (!state_.unknown && Unchanged(index, cells)) {
             ++col;
             continue;
         }
@@ -445,7 +459,7 @@ void Screen_Writer::Draw_Row(int row, const uint8_t* cells, std::string& out) {
             col = after;
             continue;
         }
-        shown_[static_cast<std::size_t>(index)] = Cell_Value(cells, index);
+        state_.cells[static_cast<std::size_t>(index)] = Cell_Value(cells, index);
         const uint8_t* cell = cells + index * 2;
         const Cell_Style style = Style_Of(cell[1], monochrome_);
         const bool blank = Blank_Look(Cell_Value(cells, index)) >= 0;
@@ -478,45 +492,32 @@ uint32_t Screen_Writer::Row_Fill(int row, const uint8_t* cells) const {
     return ' ' | static_cast<uint32_t>(most - blanks.begin()) << 8;
 }
 
-// A row is drawn as it is, or erased whole first where that is shorter.
+// A row is drawn as it is, or erased whole first where that is shorter:
+// both are tried from the same state, and the shorter one's is kept.
 void Screen_Writer::Diff_Row(int row, const uint8_t* cells, std::string& out) {
     const uint32_t fill = Row_Fill(row, cells);
     if (fill == Unknown) {
         Draw_Row(row, cells, out);
         return;
     }
-    const auto first = shown_.begin() + row * Width;
-    const Row_State before{at_row_, at_col_, style_known_, style_};
-    std::array<uint32_t, Width> shown_before{};
-    std::copy_n(first, Width, shown_before.begin());
+    const Terminal_State before = state_;
     std::string plain;
     Draw_Row(row, cells, plain);
-    const Row_State after_plain{at_row_, at_col_, style_known_, style_};
-    std::array<uint32_t, Width> shown_plain{};
-    std::copy_n(first, Width, shown_plain.begin());
+    const Terminal_State after_plain = state_;
 
-    std::copy(shown_before.begin(), shown_before.end(), first);
-    Restore(before);
+    state_ = before;
     std::string cleared;
     Move_To(row, 0, nullptr, cleared);
     Set_Style(Blank_Style(Style_Of(static_cast<uint8_t>(fill >> 8), monochrome_)), cleared);
     cleared += "\x1b[K";
-    std::fill_n(first, Width, fill);
+    std::fill_n(state_.cells.begin() + row * Width, Width, fill);
     Draw_Row(row, cells, cleared);
     if (plain.size() <= cleared.size()) {
-        std::copy(shown_plain.begin(), shown_plain.end(), first);
-        Restore(after_plain);
+        state_ = after_plain;
         out += plain;
     } else {
         out += cleared;
     }
-}
-
-void Screen_Writer::Restore(const Row_State& state) {
-    at_row_ = state.at_row;
-    at_col_ = state.at_col;
-    style_known_ = state.style_known;
-    style_ = state.style;
 }
 
 void Screen_Writer::Diff(const uint8_t* cells, std::string& out) {
@@ -555,7 +556,7 @@ void Screen_Writer::Shifted_Differences(const uint8_t* cells, int first, int las
     std::array<int, Width * Height> look{}, shown_look{};
     for (std::size_t i = 0; i < static_cast<std::size_t>(Visible_Rows() * Width); ++i) {
         look[i] = Blank_Look(Cell_Value(cells, static_cast<int>(i)));
-        shown_look[i] = Blank_Look(shown_[i]);
+        shown_look[i] = Blank_Look(state_.cells[i]);
     }
     for (int r = first; r <= last; ++r) {
         for (int q = 0; q < Visible_Rows(); ++q) {
@@ -564,7 +565,7 @@ void Screen_Writer::Shifted_Differences(const uint8_t* cells, int first, int las
             for (int c = 0; c < Visible_Cols(); ++c) {
                 const auto now = static_cast<std::size_t>(r * Width + c);
                 const auto was = static_cast<std::size_t>(q * Width + c);
-                const bool same = shown_[was] == Cell_Value(cells, static_cast<int>(now)) ||
+                const bool same = state_.cells[was] == Cell_Value(cells, static_cast<int>(now)) ||
                                   (look[now] >= 0 && look[now] == shown_look[was]);
                 count += same ? 0 : 1;
             }
@@ -640,11 +641,11 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, std::string& out) {
     const bool region = scroll.top > 0 || scroll.bottom < rows_ - 1;
     if (region) {
         out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
-        at_row_ = at_col_ = 0;  // setting the region homes the cursor
+        state_.at_row = state_.at_col = 0;  // setting the region homes the cursor
     }
     if (cols_ > Width) Set_Style(Cell_Style{}, out);
-    const bool default_fill = style_known_ && style_ == Cell_Style{};
-    if (scroll_count_) {
+    const bool default_fill = state_.style_known && state_.style == Cell_Style{};
+    if (options_.scroll_count) {
         // SU and SD scroll the region wherever the cursor is.
         out += Csi_Count(lines, scroll.shift > 0 ? 'S' : 'T');
     } else {
@@ -653,10 +654,10 @@ void Screen_Writer::Apply_Scroll(const Scroll& scroll, std::string& out) {
     }
     if (region) {
         out += "\x1b[r";
-        at_row_ = at_col_ = 0;
+        state_.at_row = state_.at_col = 0;
     }
 
-    const auto row_of = [&](int r) { return shown_.begin() + r * Width; };
+    const auto row_of = [&](int r) { return state_.cells.begin() + r * Width; };
     if (scroll.shift > 0) {
         std::copy(row_of(scroll.top + lines), row_of(scroll.bottom + 1), row_of(scroll.top));
     } else {
@@ -679,7 +680,7 @@ void Screen_Writer::Draw_Notice(bool over_a_row, std::string& out) {
         Set_Style(Cell_Style{}, out);
         out += "\x1b[K";
     }
-    at_row_ = at_col_ = -1;
+    state_.at_row = state_.at_col = -1;
 }
 
 void Screen_Writer::Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out) {
@@ -687,15 +688,15 @@ void Screen_Writer::Place_Cursor(const Cursor_View& cursor, int rows, int cols, 
         !Hidden_Cursor(cursor.shape) && cursor.row >= 0 && cursor.row < rows && cursor.col >= 0 && cursor.col < cols;
     if (visible) {
         const int block = Block_Cursor(cursor.shape, monochrome_) ? 1 : 0;
-        if (block != cursor_block_ && cursor_shapes_) {
+        if (block != state_.cursor_block && options_.cursor_shapes) {
             out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, like the PC's
-            shape_sent_ = true;
+            state_.shape_sent = true;
         }
-        cursor_block_ = block;
+        state_.cursor_block = block;
         Move_To(cursor.row, cursor.col, nullptr, out);
     }
-    if (static_cast<int>(visible) != cursor_visible_) out += visible ? "\x1b[?25h" : "\x1b[?25l";
-    cursor_visible_ = visible ? 1 : 0;
+    if (static_cast<int>(visible) != state_.cursor_visible) out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    state_.cursor_visible = visible ? 1 : 0;
 }
 
 // The changed cells, then the cursor.
@@ -710,7 +711,7 @@ void Screen_Writer::Render_Changes(const uint8_t* cells, const Cursor_View& curs
 // frame has most of.
 std::vector<uint32_t> Screen_Writer::Clear_Fills(const uint8_t* cells) const {
     std::vector<uint32_t> fills{Default_Blank};
-    if (!background_erase_ || cols_ > Width || rows_ > Height) return fills;
+    if (!options_.background_erase || cols_ > Width || rows_ > Height) return fills;
     std::array<int, 256> blanks{};
     for (int i = 0; i < Visible_Rows() * Width; ++i) {
         if (i % Width >= Visible_Cols()) continue;
@@ -738,8 +739,8 @@ void Screen_Writer::Render_After_Clear(const uint8_t* cells, const Cursor_View& 
         fill == Default_Blank ? Cell_Style{} : Style_Of(static_cast<uint8_t>(fill >> 8), monochrome_);
     Set_Style(fill == Default_Blank ? style : Blank_Style(style), out);
     out += "\x1b[2J";
-    std::fill(shown_.begin(), shown_.end(), fill);
-    full_ = false;
+    std::fill(state_.cells.begin(), state_.cells.end(), fill);
+    state_.unknown = false;
     Diff(cells, out);
     // The notice's row was cleared too; the rest of it is in the default colours.
     if (band_.notice) Draw_Notice(fill != Default_Blank, out);
@@ -748,55 +749,60 @@ void Screen_Writer::Render_After_Clear(const uint8_t* cells, const Cursor_View& 
 
 // Of the clears, the one that draws the frame in the fewest bytes.
 void Screen_Writer::Plan_Redraw(const uint8_t* cells, const Cursor_View& cursor, std::string& out) {
-    Screen_Writer best = *this;
+    const Terminal_State start = state_;
+    Terminal_State best;
     std::string best_out;
     bool first = true;
     for (const uint32_t fill : Clear_Fills(cells)) {
-        Screen_Writer cleared = *this;
+        state_ = start;
         std::string cleared_out;
-        cleared.Render_After_Clear(cells, cursor, fill, cleared_out);
+        Render_After_Clear(cells, cursor, fill, cleared_out);
         if (first || cleared_out.size() < best_out.size()) {
-            best = cleared;
+            best = state_;
             best_out = std::move(cleared_out);
             first = false;
         }
     }
-    *this = best;
+    state_ = best;
     out += best_out;
 }
 
-// Plans tried on copies of the writer; the one with the fewest bytes is
-// kept, and this writer becomes it. Each round may add one more scroll to
-// the best plan so far; a change of many cells may cost less as a clear
-// of the screen and what differs from it.
+// Plans tried one after the other from the state the terminal is in; the
+// one with the fewest bytes is kept, with the state it leaves. Each round
+// may add one more scroll to the best plan so far; a change of many cells
+// may cost less as a clear of the screen and what differs from it.
 void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out) {
-    Screen_Writer best = *this;
+    const Terminal_State start = state_;
+    const bool many = Changed_Cells(cells, 4 * Width) >= 4 * Width;
     std::string best_out;
-    best.Render_Changes(cells, cursor, best_out);
-    if (Changed_Cells(cells, 4 * Width) >= 4 * Width) {
-        Screen_Writer cleared = *this;
+    Render_Changes(cells, cursor, best_out);
+    Terminal_State best = state_;
+    if (many) {
+        state_ = start;
         std::string cleared_out;
-        cleared.Plan_Redraw(cells, cursor, cleared_out);
+        Plan_Redraw(cells, cursor, cleared_out);
         if (cleared_out.size() < best_out.size()) {
-            best = cleared;
+            best = state_;
             best_out = std::move(cleared_out);
         }
     }
-    Screen_Writer base = *this;
+    // base: the scrolls of the best plan so far, before the rest of the change.
+    Terminal_State base = start;
     std::string base_out;
     for (int round = 0; round < 3; ++round) {
         bool improved = false;
-        Screen_Writer next_base = base;
+        Terminal_State next_base = base;
         std::string next_base_out;
-        for (const Scroll& scroll : base.Scroll_Candidates(cells)) {
-            Screen_Writer scrolled = base;
+        state_ = base;  // the candidates are the scrolls that help from base
+        for (const Scroll& scroll : Scroll_Candidates(cells)) {
+            state_ = base;
             std::string scrolled_out = base_out;
-            scrolled.Apply_Scroll(scroll, scrolled_out);
-            Screen_Writer finished = scrolled;
+            Apply_Scroll(scroll, scrolled_out);
+            const Terminal_State scrolled = state_;
             std::string finished_out = scrolled_out;
-            finished.Render_Changes(cells, cursor, finished_out);
+            Render_Changes(cells, cursor, finished_out);
             if (finished_out.size() < best_out.size()) {
-                best = finished;
+                best = state_;
                 best_out = std::move(finished_out);
                 next_base = scrolled;
                 next_base_out = std::move(scrolled_out);
@@ -807,7 +813,7 @@ void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor
         base = next_base;
         base_out = std::move(next_base_out);
     }
-    *this = best;
+    state_ = best;
     out += best_out;
 }
 
@@ -816,7 +822,7 @@ void Screen_Writer::Plan_Changes(const uint8_t* cells, const Cursor_View& cursor
 void Screen_Writer::Notice_Change(const Row_Band& was, std::string& out) {
     if (band_.notice && !was.notice) Draw_Notice(true, out);
     if (was.notice && !band_.notice && rows_ - 1 < Height) {
-        std::fill_n(shown_.begin() + (rows_ - 1) * Width, Width, Unknown);
+        std::fill_n(state_.cells.begin() + (rows_ - 1) * Width, Width, Unknown);
     }
 }
 
@@ -831,9 +837,9 @@ void Screen_Writer::Render(const uint8_t* cells, bool monochrome, const Cursor_V
     const uint8_t* band_cells = cells + static_cast<std::ptrdiff_t>(band_.top) * Width * 2;
     Cursor_View band_cursor = cursor;
     band_cursor.row -= band_.top;
-    if (full_) {
-        at_row_ = at_col_ = -1;
-        style_known_ = false;
+    if (state_.unknown) {
+        state_.at_row = state_.at_col = -1;
+        state_.style_known = false;
         Plan_Redraw(band_cells, band_cursor, out);
         return;
     }

@@ -52,6 +52,32 @@ struct Cell_Style {
 // intense, foreground 0 on a background other than 7 invisible.
 Cell_Style Style_Of(uint8_t attribute, bool monochrome);
 
+// What the writer may send; the terminal's capabilities and the settings.
+struct Writer_Options {
+    // Exact VGA colours as 24-bit SGR, instead of the 16 indexed colours.
+    bool truecolor = false;
+    // Plain ASCII stand-ins (lines as + - |, shades as #, ...) instead of the
+    // UTF-8 glyphs, for a terminal that does not take UTF-8: every byte
+    // sent is then below 128.
+    bool ascii = false;
+    // Whether the terminal fills erased cells with the current background
+    // colour (terminfo's bce). Without it, only blanks in the default colours
+    // are erased. The rows a scroll brings in are never left to the
+    // terminal's fill: terminals differ there even with bce, so a scroll
+    // runs in the default colours and the rows it brings in are drawn.
+    bool background_erase = true;
+    // Whether the terminal repeats the last character (REP, CSI n b).
+    bool repeat = false;
+    // Whether the terminal scrolls by a count (SU and SD, CSI n S and T).
+    bool scroll_count = false;
+    // Whether the terminal takes cursor shapes (DECSCUSR).
+    bool cursor_shapes = true;
+    // The terminal's colours: with fewer than 16 the bright foregrounds
+    // are the dark ones in bold.
+    int colours = 16;
+    bool operator==(const Writer_Options&) const = default;
+};
+
 class Screen_Writer {
 public:
     static constexpr int Width = 80;
@@ -59,29 +85,20 @@ public:
 
     Screen_Writer();
 
-    // Exact VGA colours as 24-bit SGR, instead of the 16 indexed colours.
+    // What the writer may send. A change of the glyphs or the colours
+    // redraws everything in the next frame.
+    void Set_Options(const Writer_Options& options);
+    const Writer_Options& Options() const { return options_; }
+    // One option at a time (see Writer_Options).
     void Set_Truecolor(bool on);
-    // Plain ASCII stand-ins (lines as + - |, shades as #, ...) instead of the
-    // UTF-8 glyphs, for a terminal that does not take UTF-8: every byte
-    // sent is then below 128.
     void Set_Ascii(bool on);
-    // Whether the terminal fills erased cells with the current background
-    // colour (terminfo's bce). Without it, only blanks in the default colours
-    // are erased. The rows a scroll brings in are never left to the
-    // terminal's fill: terminals differ there even with bce, so a scroll
-    // runs in the default colours and the rows it brings in are drawn.
     void Set_Background_Erase(bool on);
-    // Whether the terminal repeats the last character (REP, CSI n b).
-    void Set_Repeat(bool on) { repeat_ = on; }
-    // Whether the terminal scrolls by a count (SU and SD, CSI n S and T).
-    void Set_Scroll_Count(bool on) { scroll_count_ = on; }
-    // Whether the terminal takes cursor shapes (DECSCUSR; on by default).
-    void Set_Cursor_Shapes(bool on) { cursor_shapes_ = on; }
-    // Whether a frame has set the cursor's shape.
-    bool Cursor_Shape_Sent() const { return shape_sent_; }
-    // The terminal's colours: with fewer than 16 the bright foregrounds
-    // are the dark ones in bold.
+    void Set_Repeat(bool on);
+    void Set_Scroll_Count(bool on);
+    void Set_Cursor_Shapes(bool on);
     void Set_Colours(int colours);
+    // Whether a frame has set the cursor's shape.
+    bool Cursor_Shape_Sent() const { return state_.shape_sent; }
     // The terminal's size in cells; the next frame redraws everything.
     void Set_Terminal_Size(int cols, int rows);
     // Forget what the terminal shows: the next frame redraws everything.
@@ -106,11 +123,22 @@ private:
         int top, bottom, shift;
     };
 
-    // What Diff_Row puts back when it tries a row two ways.
-    struct Row_State {
-        int at_row, at_col;
-        bool style_known;
+    // What the terminal is known to show: its cells, where its cursor is,
+    // the SGR it writes in and the cursor's look. A plan is tried on it and
+    // taken back by assigning the value it had.
+    struct Terminal_State {
+        // What each cell shows: character | attribute << 8, Unknown, or
+        // Default_Blank (a blank in the terminal's default colours, which no
+        // colour attribute is).
+        std::array<uint32_t, Width * Height> cells{};
+        bool unknown = true;  // nothing is known: the next frame redraws everything
+        int at_row = -1;      // the cursor; -1 unknown (after a redraw begins)
+        int at_col = -1;
+        bool style_known = false;
         Cell_Style style;
+        int cursor_visible = -1;  // -1 unknown
+        int cursor_block = -1;
+        bool shape_sent = false;  // a frame has set the cursor's shape
     };
 
     void Render_Changes(const uint8_t* cells, const Cursor_View& cursor, std::string& out);
@@ -124,7 +152,6 @@ private:
     void Diff_Row(int row, const uint8_t* cells, std::string& out);
     void Draw_Row(int row, const uint8_t* cells, std::string& out);
     uint32_t Row_Fill(int row, const uint8_t* cells) const;
-    void Restore(const Row_State& state);
     int Repeat_Run(int row, int col, const uint8_t* cells, std::string& out);
     int Write_Blank_Run(int row, int col, const uint8_t* cells, std::string& out);
     // differ[r][q]: cells in which row r of the frame differs from shown row q.
@@ -151,33 +178,16 @@ private:
     int Visible_Rows() const;
     int Visible_Cols() const;
 
-    // What each cell shows: character | attribute << 8, Unknown, or
-    // Default_Blank (a blank in the terminal's default colours, which no
-    // colour attribute is).
     static constexpr uint32_t Unknown = 0x10000;
     static constexpr uint32_t Default_Blank = 0x20000;
-    std::array<uint32_t, Width * Height> shown_{};
-    bool full_ = true;
-    bool background_erase_ = true;
-    bool repeat_ = false;
-    bool scroll_count_ = false;
-    bool truecolor_ = false;
-    int colours_ = 16;
+    Writer_Options options_;
     // The text of each code page 437 byte: UTF-8 or the ASCII stand-ins.
     const char* const* glyphs_;
-    bool monochrome_ = false;
+    bool monochrome_ = false;  // of the last frame
     int cols_ = Width;
     int rows_ = Height;
     Row_Band band_;  // of the last frame
-    // What the terminal is known to be in; unknown after a redraw begins.
-    int at_row_ = -1;
-    int at_col_ = -1;
-    bool style_known_ = false;
-    Cell_Style style_;
-    int cursor_visible_ = -1;  // -1 unknown
-    int cursor_block_ = -1;
-    bool cursor_shapes_ = true;
-    bool shape_sent_ = false;
+    Terminal_State state_;
 };
 
 }  // namespace pc::terminal

@@ -13,22 +13,11 @@
 #include <string>
 
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_settings.h"
 
 namespace pc::terminal {
-
-// What the screen writer may send (see screen_writer.h).
-struct Writer_Options {
-    bool truecolor = false;
-    bool ascii = false;
-    bool background_erase = true;
-    bool repeat = false;
-    bool scroll_count = false;
-    bool cursor_shapes = true;
-    int colours = 16;
-    bool operator==(const Writer_Options&) const = default;
-};
 
 // How the key decoder reads (see key_decoder.h).
 struct Decoder_Options {

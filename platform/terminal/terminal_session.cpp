@@ -159,22 +159,11 @@ void Give_Cursor_Back_As_Known() {
     Set_Leave(s.cursor_step, Cursor_Give_Back(s.shape_sent, s.reported_cursor, s.config.cursor_reset));
 }
 
-void Set_Writer_Options(const Writer_Options& options) {
-    Screen_Writer& writer = The_Session().writer;
-    writer.Set_Truecolor(options.truecolor);
-    writer.Set_Ascii(options.ascii);
-    writer.Set_Background_Erase(options.background_erase);
-    writer.Set_Colours(options.colours);
-    writer.Set_Repeat(options.repeat);
-    writer.Set_Scroll_Count(options.scroll_count);
-    writer.Set_Cursor_Shapes(options.cursor_shapes);
-}
-
 void Take_Reply(const Terminal_Reply& reply) {
     Session& s = The_Session();
     const Configuration was = s.config;
     Learn(reply, s.config);
-    if (s.config.writer != was.writer) Set_Writer_Options(s.config.writer);
+    if (s.config.writer != was.writer) s.writer.Set_Options(s.config.writer);
     if (s.config.cursor_reset != was.cursor_reset) Give_Cursor_Back_As_Known();
     switch (reply.kind) {
         case Terminal_Reply::Kind::Cursor_Style:
@@ -422,7 +411,7 @@ bool Install(std::string& error) {
     s.input.on_reply = Take_Reply;
     s.input.Decoder().Set_Vt100_Keypad(s.config.decoder.vt100_keypad);
     s.writer = Screen_Writer();
-    Set_Writer_Options(s.config.writer);
+    s.writer.Set_Options(s.config.writer);
     s.steps.clear();
     Clear_Reenter();
     Signals_Seen.pending_signal = 0;
