@@ -405,20 +405,16 @@ bool Install(std::string& error) {
     if (pipe2(The_Tty().wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return Fail(error, std::string("Cannot set up the terminal: ") + std::strerror(errno) + ".");
     }
+    // Nothing of an earlier session is left.
+    s = Session();
     s.settings = Read_Settings([](const char* name) { return std::getenv(name); }, Locale_Codeset());
     s.config = Configure(s.settings, Read_Capabilities(std::getenv("TERM"), The_Tty().fd));
     s.input = Input_Delivery(s.config.decoder.esc_delay);
     s.input.on_reply = Take_Reply;
     s.input.Decoder().Set_Vt100_Keypad(s.config.decoder.vt100_keypad);
-    s.writer = Screen_Writer();
     s.writer.Set_Options(s.config.writer);
-    s.steps.clear();
     Clear_Reenter();
     Signals_Seen.pending_signal = 0;
-    s.halting = false;
-    s.answers_in = s.drained = s.shape_sent = s.await_answers = false;
-    s.reported_cursor = -1;
-    s.start = s.last_input = Clock::now();
 
     if (Hold_Stderr()) {
         s.steps.push_back({"", [] {
