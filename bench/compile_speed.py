@@ -87,8 +87,11 @@ def side_by_side(runs, contenders):
 
 
 def run_redirected(koramake, folder):
-    with open(os.path.join(folder, "transcript.txt"), "wb") as out:
-        subprocess.run([koramake, "BENCH"], cwd=folder, stdout=out, check=True)
+    # The warnings (every source here is too long for the window) go to a
+    # file as well: written, as a user's run writes them, but not shown.
+    with open(os.path.join(folder, "transcript.txt"), "wb") as out, \
+            open(os.path.join(folder, "warnings.txt"), "wb") as warnings:
+        subprocess.run([koramake, "BENCH"], cwd=folder, stdout=out, stderr=warnings, check=True)
 
 
 def run_on_terminal(koramake, folder):

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "compiler/compile.h"
 #include "compiler/info_pages.h"
@@ -33,9 +34,12 @@ int main(int argc, char** argv) {
     state.Live_Count = transcript.Is_Terminal();
     return pc::Run_Program(argc, argv, [&transcript, &state, option] {
         // Steps run newest first: the warnings come after the whole transcript.
+        // One write for all of them: standard error is unbuffered, and a
+        // compile of many long topics has a warning for each.
         pc::Push_Exit_Step([&state] {
-            for (const std::string& warning : state.Warnings)
-                std::fprintf(stderr, "%s\n", pc::Escape_Controls(warning).c_str());
+            std::string text;
+            for (const std::string& warning : state.Warnings) text += pc::Escape_Controls(warning) + "\n";
+            std::fwrite(text.data(), 1, text.size(), stderr);
             std::fflush(stderr);
         });
         pc::Push_Exit_Step([&transcript] { transcript.Finish(); });

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace compiler {
 namespace {
 
@@ -29,38 +33,65 @@ int Continuations(uint8_t lead) {
 
 bool Is_Continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// Texts are mostly ASCII: eight bytes at a time until one has its top bit.
-const uint8_t* Skip_Ascii(const uint8_t* p, const uint8_t* end) {
-    constexpr uint64_t Top_Bits = 0x8080808080808080ull;
-    while (end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (word & Top_Bits) break;
-        p += 8;
-    }
-    while (p < end && *p < 0x80) ++p;
+// The bytes of the 16 at p that satisfy a test, one bit each (bit i for
+// p[i]): with SSE2, which every x86-64 has, 16 bytes take a few
+// instructions; elsewhere a plain loop gives the same bits.
+template <typename Vector_Test, typename Byte_Test>
+unsigned Block_Mask(const uint8_t* p, Vector_Test vector_test, Byte_Test byte_test) {
+#if defined(__SSE2__)
+    (void)byte_test;
+    return static_cast<unsigned>(_mm_movemask_epi8(vector_test(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
+#else
+    (void)vector_test;
+    unsigned mask = 0;
+    for (int i = 0; i < 16; ++i)
+        if (byte_test(p[i])) mask |= 1u << i;
+    return mask;
+#endif
+}
+
+constexpr std::size_t Block = 16;
+
+// The first byte at or after p that passes the test, or end: whole blocks
+// of 16 tested at once, the rest one by one.
+template <typename Vector_Test, typename Byte_Test>
+const uint8_t* Find_Byte(const uint8_t* p, const uint8_t* end, Vector_Test vector_test, Byte_Test byte_test) {
+    for (; end - p >= static_cast<std::ptrdiff_t>(Block); p += Block)
+        if (const unsigned mask = Block_Mask(p, vector_test, byte_test); mask != 0) return p + __builtin_ctz(mask);
+    while (p < end && !byte_test(*p)) ++p;
     return p;
+}
+
+// Texts are mostly ASCII: skipped 16 bytes at a time until one has its top bit.
+const uint8_t* Skip_Ascii(const uint8_t* p, const uint8_t* end) {
+    return Find_Byte(
+        p, end,
+#if defined(__SSE2__)
+        [](__m128i v) { return v; },  // the top bits are the mask
+#else
+        [](int) { return 0; },
+#endif
+        [](uint8_t byte) { return byte >= 0x80; });
 }
 
 // The viewer shows at most this many bytes of a text.
 constexpr std::size_t Shown_Limit = 0xFFFF;
 
 // The first CR, LF, BS or BEL at or after p, or end. Every other byte is a
-// character to the window; eight bytes at a time until one of them is
-// below 14.
+// character to the window. A block with no byte below 14 has none of them.
 const uint8_t* Next_Control(const uint8_t* p, const uint8_t* end) {
-    constexpr uint64_t Ones = 0x0101010101010101ull, Top_Bits = 0x8080808080808080ull;
+    auto control = [](uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a'; };
     for (;;) {
-        while (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if ((word - 14 * Ones) & ~word & Top_Bits) break;
-            p += 8;
-        }
-        const uint8_t* const stop = end - p >= 8 ? p + 8 : end;
-        for (; p < stop; ++p)
-            if (*p == '\r' || *p == '\n' || *p == '\b' || *p == '\a') return p;
-        if (p == end) return end;
+        p = Find_Byte(
+            p, end,
+#if defined(__SSE2__)
+            [](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v); },
+#else
+            [](int) { return 0; },
+#endif
+            [](uint8_t byte) { return byte < 14; });
+        if (p == end || control(*p)) return p;
+        ++p;  // a byte below 14 that moves nothing: a character like any other
     }
 }
 
@@ -68,9 +99,12 @@ const uint8_t* Next_Control(const uint8_t* p, const uint8_t* end) {
 
 void Text_Checks::Scan(const uint8_t* span, std::size_t length) {
     if (length == 0 || !enabled_) return;
-    if (!bare_lf_) bare_lf_ = Has_Bare_Lf(span, span + length, before_);
     if (!invalid_) Scan_Utf8(span, length);
-    if (shown_ < Shown_Limit) Show(span, std::min(length, Shown_Limit - shown_));
+    // The shown part's line ends are met by Show; only the rest needs a search.
+    const std::size_t shown = shown_ < Shown_Limit ? std::min(length, Shown_Limit - shown_) : 0;
+    if (shown > 0) Show(span, shown);
+    if (!bare_lf_ && shown < length)
+        bare_lf_ = Has_Bare_Lf(span + shown, span + length, shown > 0 ? span[shown - 1] : before_);
     before_ = span[length - 1];
 }
 
@@ -88,6 +122,7 @@ void Text_Checks::Show(const uint8_t* span, std::size_t length) {
                 after_cr_ = true;
                 break;
             case '\n':
+                if ((p == span ? before_ : p[-1]) != '\r') bare_lf_ = true;
                 ++row_;
                 row_extent_ = 0;
                 fresh_row_ = true;

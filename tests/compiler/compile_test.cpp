@@ -213,6 +213,27 @@ TEST_F(Compile, LineEndsAcrossTheReadBufferEdge) {
     }
 }
 
+// The viewer shows a text's first 65,535 bytes, but a bare LF past them is
+// still a file with LF line ends; a CR LF split by that limit is none.
+TEST_F(Compile, LineEndsPastTheShownPartAreCheckedToo) {
+    struct Far_Case {
+        std::size_t at;  // where the tail starts in the text
+        const char* tail;
+        bool warned;
+    };
+    const Far_Case cases[] = {{68000, "\nmore", true}, {65534, "\r\nmore", false}, {65535, "\nmore", true}};
+    for (const Far_Case& c : cases) {
+        warnings.clear();
+        std::string text;
+        while (text.size() + 10 <= c.at) text += "12345678\r\n";
+        text += std::string(c.at - text.size(), 'x') + c.tail;
+        Write_File("A.RAW", Topic(text));
+        Koramake({"DB"});
+        const auto staircase = [](const std::string& w) { return w.find("staircase") != std::string::npos; };
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(), staircase), c.warned ? 1 : 0) << c.at;
+    }
+}
+
 // Only a LF right after a CR counts as a DOS line end, and only a CR that
 // sends what follows over what its row already holds prints lines over
 // each other, wherever they lie in the eight-byte steps of the search.
