@@ -109,6 +109,8 @@ Missing_Database Diagnose_Missing_Database(const std::string& typed, const std::
         } else if (entry->kind != Entry_Kind::Regular) {
             found.special.push_back(file);
             found.special_kinds.push_back(entry->kind);
+        } else if (!entry->may_read) {
+            found.unreadable.push_back(file);
         } else if (!entry->may_read_and_write) {
             found.unwritable.push_back(file);
         }
@@ -153,8 +155,10 @@ std::string Missing_Database_Line(const Missing_Database& found) {
                          (found.variants_name.empty() ? "" : " (koralook " + found.variants_name + ")"));
     if (!found.unwritable.empty())
         causes.push_back(Joined(found.unwritable, " and ") + " may not be written, and the viewer opens " +
-                         (found.unwritable.size() > 1 ? "them" : "it") + " for reading and writing (korafind " + kept +
-                         " reads the database as it is)");
+                         (found.unwritable.size() > 1 ? "them" : "it") + " for reading and writing" +
+                         (found.unreadable.empty() ? " (korafind " + kept + " reads the database as it is)" : ""));
+    if (!found.unreadable.empty())
+        causes.push_back(Joined(found.unreadable, " and ") + " may not even be read (the owner can allow it)");
     if (!found.without_extension.empty())
         causes.push_back("a database is named without .NDX or .HLP: koralook " + found.without_extension);
     if (found.missing.size() == 2 && found.longer.empty() && found.case_variants.empty() &&
@@ -205,7 +209,8 @@ std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::stri
         if (S_ISFIFO(info.st_mode)) kind = Entry_Kind::Fifo;
         if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) kind = Entry_Kind::Device;
         if (S_ISSOCK(info.st_mode)) kind = Entry_Kind::Socket;
-        entries.push_back({path, kind, ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0});
+        entries.push_back({path, kind, ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0,
+                           ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0});
     }
     return entries;
 }

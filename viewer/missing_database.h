@@ -17,6 +17,7 @@ struct Folder_Entry {
     std::string path;
     Entry_Kind kind = Entry_Kind::Regular;
     bool may_read_and_write = true;
+    bool may_read = true;
 };
 
 // What was found of the database. Paths as in Folder_Entry.
@@ -27,6 +28,7 @@ struct Missing_Database {
     std::vector<std::string> special;        // there, but no regular file
     std::vector<Entry_Kind> special_kinds;   // of each special one
     std::vector<std::string> unwritable;     // regular, but not to be opened for writing
+    std::vector<std::string> unreadable;     // regular, but not even to be read
     std::vector<std::string> longer;         // the whole name's files, lost to the 8-character cut
     std::vector<std::string> case_variants;  // names that differ from a missing one only in case
     std::string variants_name;               // the name that opens the case variants, if one does

@@ -18,6 +18,7 @@ using Names = std::vector<std::string>;
 
 Folder_Entry Regular(const char* path) { return {path, Entry_Kind::Regular, true}; }
 Folder_Entry Read_Only(const char* path) { return {path, Entry_Kind::Regular, false}; }
+Folder_Entry Unreadable(const char* path) { return {path, Entry_Kind::Regular, false, false}; }
 Folder_Entry Kind(const char* path, Entry_Kind kind) { return {path, kind, true}; }
 
 struct Diagnosis_Case {
@@ -27,6 +28,8 @@ struct Diagnosis_Case {
     Names missing, special, unwritable, longer, case_variants;
     std::string variants_name;
     std::string command = "";  // a command the line must offer, if any
+    Names unreadable = {};
+    std::string not_offered = "";  // a command the line must not offer
 };
 
 TEST(Missing_Database, NamesTheLikelyCause) {
@@ -126,7 +129,21 @@ TEST(Missing_Database, NamesTheLikelyCause) {
          {"RO.NDX", "RO.HLP"},
          {},
          {},
-         ""},
+         "",
+         "korafind RO"},
+        {"a file that may not even be read, which korafind cannot read either",
+         "NR",
+         "NR",
+         {Unreadable("NR.NDX"), Read_Only("NR.HLP")},
+         {},
+         {},
+         {"NR.HLP"},
+         {},
+         {},
+         "",
+         "",
+         {"NR.NDX"},
+         "korafind"},
         {"special files",
          "SPECIAL",
          "SPECIAL",
@@ -154,17 +171,22 @@ TEST(Missing_Database, NamesTheLikelyCause) {
         EXPECT_EQ(found.missing, c.missing) << c.what;
         EXPECT_EQ(found.special, c.special) << c.what;
         EXPECT_EQ(found.unwritable, c.unwritable) << c.what;
+        EXPECT_EQ(found.unreadable, c.unreadable) << c.what;
         EXPECT_EQ(found.longer, c.longer) << c.what;
         EXPECT_EQ(found.case_variants, c.case_variants) << c.what;
         EXPECT_EQ(found.variants_name, c.variants_name) << c.what;
         // The line names the files tried and every file the diagnosis found.
         const std::string line = viewer::Missing_Database_Line(found);
         Names named = {c.kept + ".NDX", c.kept + ".HLP"};
-        for (const Names* list : {&c.longer, &c.case_variants}) named.insert(named.end(), list->begin(), list->end());
+        for (const Names* list : {&c.longer, &c.case_variants, &c.unreadable})
+            named.insert(named.end(), list->begin(), list->end());
         for (const std::string& name : named) EXPECT_NE(line.find(name), std::string::npos) << c.what << ": " << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << c.what;
         if (!c.command.empty()) {
             EXPECT_NE(line.find(c.command), std::string::npos) << c.what << ": " << line;
+        }
+        if (!c.not_offered.empty()) {
+            EXPECT_EQ(line.find(c.not_offered), std::string::npos) << c.what << ": " << line;
         }
     }
     EXPECT_TRUE(viewer::Diagnose_Missing_Database("", "", {}).no_name);
