@@ -254,6 +254,7 @@ Parsed_Command_Line Parse_Command_Line(const std::vector<std::string>& arguments
 
 const char* Help_Text() {
     return "Usage: korafind NAME [options] [KEYWORD...]\n"
+           "       korafind --databases\n"
            "Searches the help database NAME.NDX / NAME.HLP as the viewer's query form does\n"
            "and prints one line per topic found, in record order: the record number, the\n"
            "title, the applications and the keywords, separated by tabs. NAME.NDX or\n"
