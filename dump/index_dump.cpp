@@ -43,15 +43,18 @@ private:
 
 }  // namespace
 
-std::string Format_Record(long number, const helpdb::HelpNDX& record) {
-    std::string text = std::to_string(number) + ":" + record.Title + Line_End;
+std::string Format_Record(long number, const helpdb::HelpNDX& record, bool for_terminal) {
+    const auto shown = [for_terminal](const std::string& stored) {
+        return for_terminal ? pc::Escape_Controls(stored) : stored;
+    };
+    std::string text = std::to_string(number) + ":" + shown(record.Title) + Line_End;
     text += "APPS= ";
-    for (const std::string& application : record.Application) text += application + " ";
+    for (const std::string& application : record.Application) text += shown(application) + " ";
     text += Line_End;
     text += "KEYS= ";
-    for (const std::string& keyword : record.Keywords) text += keyword + " ";
+    for (const std::string& keyword : record.Keywords) text += shown(keyword) + " ";
     text += Line_End;
-    text += "SIZE=" + std::to_string(record.CharQty) + "   " + "  ADD DATE " + record.Added + Line_End;
+    text += "SIZE=" + std::to_string(record.CharQty) + "   " + "  ADD DATE " + shown(record.Added) + Line_End;
     text += "START POS=" + std::to_string(record.StartingAt) + "   ENDS AT=" + std::to_string(record.EndingAt) +
             "   ACCESSED=" + std::to_string(record.TimesAccd) + Line_End;
     text += Line_End;
@@ -67,14 +70,16 @@ void Dump_Main(int output_fd) {
     const std::string database = pc::Param_Str(1);
     // On a terminal a message gets its line end, so the prompt that follows
     // starts a line of its own; elsewhere the bytes stay as they always were.
-    const std::string message_end = ::isatty(output_fd) == 1 ? Line_End : "";
+    const bool on_terminal = ::isatty(output_fd) == 1;
+    const std::string message_end = on_terminal ? Line_End : "";
     if (database.empty()) {
         out.Add(std::string("USAGE:  KORADUMP NDXfile") + Line_End + "Do not include the .NDX" + message_end);
         return;
     }
-    const int error = helpdb::Scan_Records(
-        helpdb::Locate_Database(database),
-        [&out](long number, const helpdb::HelpNDX& record) { out.Add(Format_Record(number, record)); });
+    const int error = helpdb::Scan_Records(helpdb::Locate_Database(database),
+                                           [&out, on_terminal](long number, const helpdb::HelpNDX& record) {
+                                               out.Add(Format_Record(number, record, on_terminal));
+                                           });
     if (error == 0) return;
     out.Add(pc::Escape_Controls(database) + ".NDX file not found" + message_end);
     pc::Halt(1);

@@ -8,8 +8,10 @@
 
 namespace dump {
 
-// The six lines of one record, exactly as printed.
-std::string Format_Record(long number, const helpdb::HelpNDX& record);
+// The six lines of one record, exactly as printed: the stored bytes as they
+// are, or, for a terminal, with their control bytes written out (\e, \xHH),
+// so that a title cannot retitle or clear the terminal.
+std::string Format_Record(long number, const helpdb::HelpNDX& record, bool for_terminal = false);
 
 // The program: reads the database name from the first parameter and writes
 // to the descriptor (standard output). Returns when done (exit code 0); a

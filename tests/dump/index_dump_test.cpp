@@ -47,6 +47,27 @@ TEST(Format_Record, NumbersAreSignedOrUnsignedAsStored) {
               "START POS=-5   ENDS AT=2147483647   ACCESSED=65535\r\n\r\n");
 }
 
+// On a terminal, no stored byte reaches it as a control character: a title
+// that would retitle and clear the screen, a C1 CSI in an application, a
+// bell in a keyword and a line end in the date are written out.
+TEST(Format_Record, ForATerminalWritesOutControlBytes) {
+    helpdb::HelpNDX record = Example_Record();
+    record.Title = "T\x1b]2;X\a\x1b[2J";
+    record.Application[0] =
+        "A\xc2\x9b"
+        "2J";
+    record.Keywords[0] = "K\a";
+    record.Added = "01\r\n90";
+    EXPECT_EQ(dump::Format_Record(1, record, true),
+              "1:T\\e]2;X\\x07\\e[2J\r\n"
+              "APPS= A\\xc2\\x9b2J DOS    \r\n"
+              "KEYS= K\\x07 printer         \r\n"
+              "SIZE=20     ADD DATE 01\\x0d\\x0a90\r\n"
+              "START POS=1   ENDS AT=20   ACCESSED=0\r\n"
+              "\r\n");
+    EXPECT_EQ(dump::Format_Record(1, Example_Record(), true), Example_Lines);
+}
+
 class Dump_Program : public testing::Test {
 protected:
     void SetUp() override { pc::Reset_Program(); }
