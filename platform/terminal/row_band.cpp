@@ -2,6 +2,7 @@
 #include "platform/terminal/row_band.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pc::terminal {
 
@@ -74,6 +75,17 @@ Row_Band Choose_Band(const Band_Request& request) {
     const int rows = request.narrow ? room : room - 1;
     if (rows <= 0) return {0, 0, true};
     return {Fallback_Top(matter, rows, cursor_row, request.current_top), rows, true};
+}
+
+// The longest wording that fits the terminal's width; the shortest, cut,
+// when none does.
+std::string Size_Notice_Text(int cols, int rows) {
+    const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+    const std::string wordings[] = {"Terminal is " + size + ": enlarge it to 80x25 to see the whole screen",
+                                    "Terminal is " + size + ": enlarge it to 80x25", size + ": enlarge to 80x25"};
+    for (const std::string& text : wordings)
+        if (static_cast<int>(text.size()) <= cols) return text;
+    return wordings[2].substr(0, static_cast<std::size_t>(std::max(cols, 0)));
 }
 
 }  // namespace pc::terminal

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pc::terminal {
 
@@ -38,5 +39,9 @@ struct Band_Request {
 // last row and the band holds the cursor and as many non-uniform rows as
 // it can, moving as little as it must.
 Row_Band Choose_Band(const Band_Request& request);
+
+// The notice for a terminal of cols x rows cells: how large it must be,
+// in as many words as its width has room for.
+std::string Size_Notice_Text(int cols, int rows);
 
 }  // namespace pc::terminal

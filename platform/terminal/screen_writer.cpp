@@ -7,75 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ansi_colours.h"
-#include "platform/cp437.h"
-
 namespace pc::terminal {
 
 namespace {
-
-// The VGA text palette, brown included.
-constexpr uint32_t Vga_Rgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-void Append_Number(std::string& out, int n) { out += std::to_string(n); }
-
-using Glyph_Table = std::array<const char*, 256>;
-
-const Glyph_Table& Utf8_Glyphs() {
-    static const Glyph_Table table = [] {
-        Glyph_Table t{};
-        for (int byte = 0; byte < 256; ++byte) t[byte] = Cp437_To_Utf8(static_cast<uint8_t>(byte));
-        return t;
-    }();
-    return table;
-}
-
-const Glyph_Table& Ascii_Glyphs() {
-    static char text[256][2];
-    static const Glyph_Table table = [] {
-        Glyph_Table t{};
-        for (int byte = 0; byte < 256; ++byte) {
-            text[byte][0] = Cp437_To_Ascii(static_cast<uint8_t>(byte));
-            text[byte][1] = '\0';
-            t[byte] = text[byte];
-        }
-        return t;
-    }();
-    return table;
-}
-
-void Append_Colour(std::string& out, int colour, bool background, bool truecolor) {
-    if (colour < 0) {
-        out += background ? "49" : "39";
-    } else if (truecolor) {
-        const uint32_t rgb = Vga_Rgb[colour & 15];
-        out += background ? "48;2;" : "38;2;";
-        Append_Number(out, static_cast<int>(rgb >> 16));
-        out += ';';
-        Append_Number(out, static_cast<int>((rgb >> 8) & 0xFF));
-        out += ';';
-        Append_Number(out, static_cast<int>(rgb & 0xFF));
-    } else {
-        Append_Number(out, Sgr_Colour(colour, background));
-    }
-}
-
-// A cursor of at least half the cell's scan lines shows as a block.
-bool Block_Cursor(uint16_t shape, bool monochrome) {
-    const int start = (shape >> 8) & 0x1F;
-    const int end = shape & 0x1F;
-    const int lines = monochrome ? 14 : 8;
-    return (end - start + 1) * 2 >= lines;
-}
-
-bool Hidden_Cursor(uint16_t shape) {
-    const int start = (shape >> 8) & 0x1F;
-    const int end = shape & 0x1F;
-    return (shape & 0x2000) != 0 || start > end;
-}
 
 // The part of a style that SGR carries (an invisible cell is drawn as a
 // blank in the plain style).
@@ -96,31 +30,7 @@ std::string Cursor_Give_Back(bool shape_sent, int reported, const std::string& r
     return reset;
 }
 
-Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
-    Cell_Style style;
-    style.blink = (attribute & 0x80) != 0;
-    const int fg = attribute & 0x0F;
-    const int bg = (attribute >> 4) & 0x07;
-    if (!monochrome) {
-        style.fg = static_cast<int16_t>(fg);
-        style.bg = static_cast<int16_t>(bg);
-        return style;
-    }
-    if ((fg & 7) == 0) {
-        if (bg == 7) {
-            style.reverse = true;
-        } else {
-            style = Cell_Style{};
-            style.invisible = true;
-        }
-        return style;
-    }
-    style.underline = (fg & 7) == 1;
-    style.bold = (fg & 8) != 0;
-    return style;
-}
-
-Screen_Writer::Screen_Writer() : glyphs_(Utf8_Glyphs().data()) {}
+Screen_Writer::Screen_Writer() : glyphs_(Glyphs(false)) {}
 
 void Screen_Writer::Set_Options(const Writer_Options& options) {
     if (options.ascii != options_.ascii || options.truecolor != options_.truecolor ||
@@ -128,7 +38,7 @@ void Screen_Writer::Set_Options(const Writer_Options& options) {
         Invalidate();
     }
     options_ = options;
-    glyphs_ = options.ascii ? Ascii_Glyphs().data() : Utf8_Glyphs().data();
+    glyphs_ = Glyphs(options.ascii);
 }
 
 namespace {
@@ -182,48 +92,17 @@ int Screen_Writer::Visible_Cols() const { return std::min(cols_, Width); }
 // screen, its first row as row 0.
 int Screen_Writer::Visible_Rows() const { return band_.rows; }
 
-std::string Screen_Writer::Size_Notice() const {
-    if (!band_.notice) return {};
-    // The longest wording that fits the terminal's width; the shortest, cut, when none does.
-    const std::string size = std::to_string(cols_) + "x" + std::to_string(rows_);
-    const std::string wordings[] = {"Terminal is " + size + ": enlarge it to 80x25 to see the whole screen",
-                                    "Terminal is " + size + ": enlarge it to 80x25", size + ": enlarge to 80x25"};
-    for (const std::string& text : wordings)
-        if (static_cast<int>(text.size()) <= cols_) return text;
-    return wordings[2].substr(0, static_cast<std::size_t>(std::max(cols_, 0)));
-}
-
-// The SGR parameters that turn style was into style now.
-std::string Screen_Writer::Sgr_Change(const Cell_Style& was, const Cell_Style& now) const {
-    std::string params;
-    const auto add = [&](const char* p) {
-        if (!params.empty()) params += ';';
-        params += p;
-    };
-    if (now.bold != was.bold) add(now.bold ? "1" : "22");
-    if (now.underline != was.underline) add(now.underline ? "4" : "24");
-    if (now.blink != was.blink) add(now.blink ? "5" : "25");
-    if (now.reverse != was.reverse) add(now.reverse ? "7" : "27");
-    if (now.fg != was.fg) {
-        if (!params.empty()) params += ';';
-        Append_Colour(params, now.fg, false, options_.truecolor);
-    }
-    if (now.bg != was.bg) {
-        if (!params.empty()) params += ';';
-        Append_Colour(params, now.bg, true, options_.truecolor);
-    }
-    return params;
-}
+std::string Screen_Writer::Size_Notice() const { return band_.notice ? Size_Notice_Text(cols_, rows_) : std::string(); }
 
 // The shorter of a change from the current style and a reset followed by
 // the style (the only way from an unknown one).
 void Screen_Writer::Set_Style(const Cell_Style& wanted, std::string& out) {
     const Cell_Style style = Wire_Style(wanted);
     if (state_.style_known && style == state_.style) return;
-    const std::string from_plain = Sgr_Change(Cell_Style{}, style);
+    const std::string from_plain = Sgr_Change(Cell_Style{}, style, options_.truecolor);
     std::string params = from_plain.empty() ? std::string() : "0;" + from_plain;
     if (state_.style_known) {
-        std::string change = Sgr_Change(state_.style, style);
+        std::string change = Sgr_Change(state_.style, style, options_.truecolor);
         if (change.size() < params.size() || (change.size() == params.size() && !params.empty()))
             params = std::move(change);
     }
@@ -254,51 +133,6 @@ void Screen_Writer::Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& 
     if (state_.at_col >= cols_) state_.at_col = -1;
 }
 
-namespace {
-
-std::string Csi_Count(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
-
-// The ways to go down (line feeds, CUD) or up (reverse index, CUU) by down rows.
-std::vector<std::string> Vertical_Steps(int down) {
-    std::vector<std::string> steps;
-    if (down == 0) steps.emplace_back();
-    if (down > 0) {
-        steps.push_back(Csi_Count(down, 'B'));
-        if (down <= 3) steps.emplace_back(static_cast<std::size_t>(down), '\n');
-    }
-    if (down < 0) steps.push_back(down == -1 ? std::string("\x1bM") : Csi_Count(-down, 'A'));
-    return steps;
-}
-
-// The ways to go from column from (-1: unknown) to column to (carriage
-// return, CHA, CUF, CUB).
-std::vector<std::string> Horizontal_Steps(int from, int to) {
-    std::vector<std::string> steps;
-    if (to == from) steps.emplace_back();
-    if (to == 0) steps.emplace_back("\r");
-    steps.push_back("\x1b[" + std::to_string(to + 1) + "G");
-    if (from >= 0 && to > from) steps.push_back(Csi_Count(to - from, 'C'));
-    if (from >= 0 && to < from) steps.push_back(Csi_Count(from - to, 'D'));
-    return steps;
-}
-
-}  // namespace
-
-// The shortest absolute move to (row, col), or from a known place a
-// vertical step joined with a horizontal one.
-std::string Screen_Writer::Shortest_Move(int row, int col) const {
-    std::string best = "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-    const auto consider = [&](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
-    };
-    if (row == 0 && col == 0) consider("\x1b[H");
-    if (col == 0) consider("\x1b[" + std::to_string(row + 1) + "H");
-    if (state_.at_row < 0) return best;
-    for (const std::string& v : Vertical_Steps(row - state_.at_row))
-        for (const std::string& h : Horizontal_Steps(state_.at_col, col)) consider(h == "\r" ? h + v : v + h);
-    return best;
-}
-
 // The unchanged cells from the cursor up to col of its row, written again
 // in the style in (as SGR carries it), when that is shorter than limit
 // bytes; empty when it is not (or a cell does not look the same in it).
@@ -325,7 +159,7 @@ std::string Screen_Writer::Cells_Again(int row, int col, const uint8_t* cells, c
 // screen here, so a line feed above the last row never scrolls.
 void Screen_Writer::Move_To(int row, int col, const uint8_t* cells, std::string& out, const Cell_Style* next) {
     if (row == state_.at_row && col == state_.at_col) return;
-    const std::string move = Shortest_Move(row, col);
+    const std::string move = Shortest_Move(state_.at_row, state_.at_col, row, col);
     if (cells != nullptr && state_.at_row >= 0 && state_.at_col >= 0 && row == state_.at_row && col > state_.at_col) {
         std::string again =
             state_.style_known ? Cells_Again(row, col, cells, state_.style, move.size()) : std::string();

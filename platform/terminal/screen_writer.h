@@ -10,6 +10,9 @@
 // A terminal with fewer rows than the PC screen shows a band of its rows
 // (see row_band.h) in its first rows; when the band moves, the terminal
 // scrolls the picture rather than have it drawn again.
+//
+// The sequences themselves and their shortest forms are in
+// terminal_encoding.h; the writer chooses among them.
 #pragma once
 
 #include <array>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "platform/terminal/row_band.h"
+#include "platform/terminal/terminal_encoding.h"
 
 namespace pc::terminal {
 
@@ -34,23 +38,6 @@ struct Cursor_View {
 // start (a DECSCUSR parameter, -1 when it did not say), else reset, the
 // terminal's way back to its default shape.
 std::string Cursor_Give_Back(bool shape_sent, int reported, const std::string& reset);
-
-// How one attribute byte looks on the terminal.
-struct Cell_Style {
-    int16_t fg = -1;  // PC colour 0-15, -1 the terminal's default
-    int16_t bg = -1;
-    bool bold = false;
-    bool underline = false;
-    bool reverse = false;
-    bool blink = false;
-    bool invisible = false;  // drawn as a blank
-    bool operator==(const Cell_Style&) const = default;
-};
-
-// Colour modes: fg = low nibble, bg = bits 4-6, bit 7 blinks. Mode 7 as the
-// monochrome adapter shows it: 70h reverse, foreground 1 underlined, 08h
-// intense, foreground 0 on a background other than 7 invisible.
-Cell_Style Style_Of(uint8_t attribute, bool monochrome);
 
 // What the writer may send; the terminal's capabilities and the settings.
 struct Writer_Options {
@@ -166,11 +153,9 @@ private:
     bool Erasable(const Cell_Style& style) const;
     int Blank_Look(uint32_t value) const;
     void Move_To(int row, int col, const uint8_t* cells, std::string& out, const Cell_Style* next = nullptr);
-    std::string Shortest_Move(int row, int col) const;
     std::string Cells_Again(int row, int col, const uint8_t* cells, const Cell_Style& in, std::size_t limit) const;
     Cell_Style Wire_Style(const Cell_Style& style) const;
     Cell_Style Blank_Style(const Cell_Style& wanted) const;
-    std::string Sgr_Change(const Cell_Style& was, const Cell_Style& now) const;
     void Set_Style(const Cell_Style& style, std::string& out);
     void Put_Glyph(uint8_t ch, const Cell_Style& style, std::string& out);
     void Place_Cursor(const Cursor_View& cursor, int rows, int cols, std::string& out);
