@@ -86,30 +86,6 @@ std::vector<std::string> Horizontal_Steps(int from, int to) {
 
 }  // namespace
 
-Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
-    Cell_Style style;
-    style.blink = (attribute & 0x80) != 0;
-    const int fg = attribute & 0x0F;
-    const int bg = (attribute >> 4) & 0x07;
-    if (!monochrome) {
-        style.fg = static_cast<int16_t>(fg);
-        style.bg = static_cast<int16_t>(bg);
-        return style;
-    }
-    if ((fg & 7) == 0) {
-        if (bg == 7) {
-            style.reverse = true;
-        } else {
-            style = Cell_Style{};
-            style.invisible = true;
-        }
-        return style;
-    }
-    style.underline = (fg & 7) == 1;
-    style.bold = (fg & 8) != 0;
-    return style;
-}
-
 const char* const* Glyphs(bool ascii) { return ascii ? Ascii_Glyphs().data() : Utf8_Glyphs().data(); }
 
 std::string Sgr_Change(const Cell_Style& was, const Cell_Style& now, bool truecolor) {

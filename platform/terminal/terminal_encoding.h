@@ -23,8 +23,31 @@ struct Cell_Style {
 
 // Colour modes: fg = low nibble, bg = bits 4-6, bit 7 blinks. Mode 7 as the
 // monochrome adapter shows it: 70h reverse, foreground 1 underlined, 08h
-// intense, foreground 0 on a background other than 7 invisible.
-Cell_Style Style_Of(uint8_t attribute, bool monochrome);
+// intense, foreground 0 on a background other than 7 invisible. Inline:
+// the writer asks it for each cell it compares.
+inline Cell_Style Style_Of(uint8_t attribute, bool monochrome) {
+    Cell_Style style;
+    style.blink = (attribute & 0x80) != 0;
+    const int fg = attribute & 0x0F;
+    const int bg = (attribute >> 4) & 0x07;
+    if (!monochrome) {
+        style.fg = static_cast<int16_t>(fg);
+        style.bg = static_cast<int16_t>(bg);
+        return style;
+    }
+    if ((fg & 7) == 0) {
+        if (bg == 7) {
+            style.reverse = true;
+        } else {
+            style = Cell_Style{};
+            style.invisible = true;
+        }
+        return style;
+    }
+    style.underline = (fg & 7) == 1;
+    style.bold = (fg & 8) != 0;
+    return style;
+}
 
 // The SGR parameters that turn style was into style now: the 16 indexed
 // colours, or the exact VGA colours in 24-bit SGR (truecolor).
