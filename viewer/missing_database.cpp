@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
+#include "common/database_path.h"
 #include "common/help_index.h"
 #include "platform/escaped_text.h"
 
@@ -159,11 +161,12 @@ std::string Missing_Database_Line(const Missing_Database& found) {
                          (found.unreadable.empty() ? " (korafind " + kept + " reads the database as it is)" : ""));
     if (!found.unreadable.empty())
         causes.push_back(Joined(found.unreadable, " and ") + " may not even be read (the owner can allow it)");
+    if (!found.path_folders.empty()) causes.push_back("looked in KORAPATH too: " + Joined(found.path_folders, ", "));
     if (!found.without_extension.empty())
         causes.push_back("a database is named without .NDX or .HLP: koralook " + found.without_extension);
     if (found.missing.size() == 2 && found.longer.empty() && found.case_variants.empty() &&
         found.without_extension.empty())
-        causes.back() += " (koramake " + kept + " builds them from the .RAW files of the current folder)";
+        causes.front() += " (koramake " + kept + " builds them from the .RAW files of the current folder)";
     if (causes.empty()) causes.push_back("they could not be opened for reading and writing");
     return "koralook: tried " + helpdb::Index_File_Name(kept) + " and " + helpdb::Text_File_Name(kept) + ": " +
            Joined(causes, "; ");
@@ -215,8 +218,27 @@ std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::stri
     return entries;
 }
 
+void Add_Search_Path(Missing_Database& found, const std::string& typed, const std::string& kept,
+                     std::string_view search_path) {
+    if (found.no_name || kept.find('/') != std::string::npos) return;
+    std::vector<std::string> folders = helpdb::Database_Folders(search_path);
+    folders.erase(folders.begin());  // the current folder, diagnosed already
+    for (const std::string& folder : folders) {
+        const std::string there_typed = helpdb::In_Folder(folder, typed), there_kept = helpdb::In_Folder(folder, kept);
+        const Missing_Database there =
+            Diagnose_Missing_Database(there_typed, there_kept, Read_Entries(there_typed, there_kept));
+        found.case_variants.insert(found.case_variants.end(), there.case_variants.begin(), there.case_variants.end());
+        if (found.variants_name.empty() && !there.variants_name.empty())
+            found.variants_name = Split(there.variants_name).leaf;  // the path finds it by that name
+        found.path_folders.push_back(folder);
+    }
+}
+
 void Report_Missing_Database(const std::string& typed, const std::string& kept) {
-    const std::string line = Missing_Database_Line(Diagnose_Missing_Database(typed, kept, Read_Entries(typed, kept)));
+    Missing_Database found = Diagnose_Missing_Database(typed, kept, Read_Entries(typed, kept));
+    const char* search_path = std::getenv("KORAPATH");
+    Add_Search_Path(found, typed, kept, search_path != nullptr ? search_path : "");
+    const std::string line = Missing_Database_Line(found);
     std::fprintf(stderr, "%s\n", pc::Escape_Controls(line).c_str());
     std::fflush(stderr);
 }

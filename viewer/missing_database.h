@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace viewer {
@@ -32,6 +33,7 @@ struct Missing_Database {
     std::vector<std::string> longer;         // the whole name's files, lost to the 8-character cut
     std::vector<std::string> case_variants;  // names that differ from a missing one only in case
     std::string variants_name;               // the name that opens the case variants, if one does
+    std::vector<std::string> path_folders;   // the folders of KORAPATH looked in as well
     std::string without_extension;           // NAME of a typed NAME.NDX or NAME.HLP whose files are there
 };
 
@@ -46,6 +48,12 @@ std::string Missing_Database_Line(const Missing_Database& found);
 // The entries that matter to the line: those of the names' folders whose
 // names equal NAME.NDX or NAME.HLP of either name but for the letter case.
 std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::string& kept);
+
+// For a NAME without a slash that no folder held: the folders of the search
+// path, looked in as well, go into the diagnosis with the names there that
+// differ only in case (and the name that opens them).
+void Add_Search_Path(Missing_Database& found, const std::string& typed, const std::string& kept,
+                     std::string_view search_path);
 
 // Writes the line on standard error, its control bytes written out.
 void Report_Missing_Database(const std::string& typed, const std::string& kept);

@@ -222,4 +222,30 @@ TEST(Missing_Database, ReadsTheEntriesThatMatter) {
     }
 }
 
+// A NAME without a slash found nowhere: the search path's folders were looked
+// in too, and a database there whose name differs only in case is named with
+// the name the path opens it by.
+TEST(Missing_Database, LooksInTheSearchPathToo) {
+    test_support::Temp_Dir dir;
+    ::mkdir("shelf", 0755);
+    test_support::Write_File("shelf/SAMPLE.NDX", "");
+    test_support::Write_File("shelf/SAMPLE.HLP", "");
+    viewer::Missing_Database found =
+        viewer::Diagnose_Missing_Database("sample", "sample", viewer::Read_Entries("sample", "sample"));
+    viewer::Add_Search_Path(found, "sample", "sample", "gone::shelf/:.");
+    EXPECT_EQ(found.case_variants, (Names{"shelf/SAMPLE.NDX", "shelf/SAMPLE.HLP"}));
+    EXPECT_EQ(found.variants_name, "SAMPLE");
+    EXPECT_EQ(found.path_folders, (Names{"gone", "shelf"}));
+    const std::string line = viewer::Missing_Database_Line(found);
+    for (const char* named : {"shelf/SAMPLE.NDX", "koralook SAMPLE", "gone", "shelf"})
+        EXPECT_NE(line.find(named), std::string::npos) << named << ": " << line;
+    EXPECT_EQ(line.find("koramake"), std::string::npos) << line;
+
+    // A name with a folder is never looked up.
+    viewer::Missing_Database with_folder = viewer::Diagnose_Missing_Database("./sample", "./sample", {});
+    viewer::Add_Search_Path(with_folder, "./sample", "./sample", "shelf");
+    EXPECT_TRUE(with_folder.path_folders.empty());
+    EXPECT_TRUE(with_folder.case_variants.empty());
+}
+
 }  // namespace
