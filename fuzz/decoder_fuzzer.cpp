@@ -18,6 +18,7 @@ using Ms = std::chrono::milliseconds;
 struct Seen {
     uint16_t key;
     int col, row, buttons, wheel;
+    pc::terminal::Terminal_Reply reply;
     bool operator==(const Seen&) const = default;
 };
 
@@ -26,11 +27,13 @@ void Collect(Key_Decoder& decoder, std::vector<Seen>& seen) {
     while (decoder.Next(event)) {
         if (event.kind == Input_Event::Kind::Key) {
             if (event.key == 0) std::abort();  // "no key" is never reported
-            seen.push_back({event.key, 0, 0, 0, 0});
+            seen.push_back({event.key, 0, 0, 0, 0, {}});
+        } else if (event.kind == Input_Event::Kind::Reply) {
+            seen.push_back({0, 0, 0, 0, 0, event.reply});
         } else {
             const auto& m = event.mouse;
             if (m.col < 0 || m.row < 0 || m.buttons > 3 || m.wheel < -1 || m.wheel > 1) std::abort();
-            seen.push_back({0, m.col, m.row, m.buttons, m.wheel});
+            seen.push_back({0, m.col, m.row, m.buttons, m.wheel, {}});
         }
     }
 }
@@ -39,16 +42,25 @@ void Collect(Key_Decoder& decoder, std::vector<Seen>& seen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // The first byte chooses the read size of the split run.
+    // The first byte chooses the read size of the split run, and whether
+    // the answers to the start's questions are expected (two position
+    // reports among them).
     const std::size_t chunk = 1 + data[0] % 16;
+    const bool expecting = (data[0] & 0x80) != 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+    const auto start = [&](Key_Decoder& decoder) {
+        decoder.Expect_Replies(expecting);
+        for (int k = 0; k < 2 && expecting; ++k) decoder.Expect_Position_Report();
+    };
     Key_Decoder whole;
+    start(whole);
     whole.Feed(bytes);
     std::vector<Seen> from_whole;
     Collect(whole, from_whole);
 
     Key_Decoder split;
+    start(split);
     std::vector<Seen> from_split;
     for (std::size_t pos = 0; pos < bytes.size(); pos += chunk) {
         split.Feed(bytes.substr(pos, chunk));

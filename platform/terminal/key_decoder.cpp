@@ -319,10 +319,12 @@ Key_Decoder::Step Key_Decoder::Decode_Dcs(std::string_view s, std::size_t& used)
         used = 2;
         return Step::Used;
     }
-    const std::size_t end = s.find("\x1b\\", 2);
+    // No answer is longer than Max_String: a string without its ST by then
+    // is dropped that far, however the reads divided it.
+    const std::size_t end = s.substr(0, Max_String).find("\x1b\\", 2);
     if (end == std::string_view::npos) {
         if (s.size() < Max_String) return Step::Need_More;
-        used = s.size();  // no answer is this long
+        used = Max_String;
         return Step::Used;
     }
     used = end + 2;

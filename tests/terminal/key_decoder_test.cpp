@@ -321,6 +321,36 @@ TEST(KeyDecoder, AnswersToQueriesAreToldFromKeys) {
     }
 }
 
+// No answer is that long: a DCS string whose end has not come within its
+// limit is cut at the same byte whether it came in one read or many, and
+// so is everything after it.
+TEST(KeyDecoder, AnOverlongAnswerIsCutTheSameHoweverItArrives) {
+    const std::string endless = "\x1bP>|" + std::string(300, 'v') + "\x1b\\a\x1b[1;3R";
+    const std::string late_end = "\x1bP>|" + std::string(260, 'v') + "\x1b\\a\x1b[1;3R";
+    for (const std::string& bytes : {endless, late_end}) {
+        std::vector<std::vector<uint16_t>> keys;
+        std::vector<int> replies;
+        for (const std::size_t chunk : {bytes.size(), std::size_t{1}, std::size_t{7}, std::size_t{255}}) {
+            Key_Decoder decoder;
+            decoder.Expect_Replies(true);
+            decoder.Expect_Position_Report();
+            for (std::size_t pos = 0; pos < bytes.size(); pos += chunk) decoder.Feed(bytes.substr(pos, chunk));
+            keys.emplace_back();
+            replies.push_back(0);
+            Input_Event event;
+            while (decoder.Next(event)) {
+                if (event.kind == Input_Event::Kind::Key) keys.back().push_back(event.key);
+                if (event.kind == Input_Event::Kind::Reply) ++replies.back();
+            }
+        }
+        for (std::size_t k = 1; k < keys.size(); ++k) {
+            EXPECT_EQ(keys[k], keys[0]) << "read size " << k;
+            EXPECT_EQ(replies[k], replies[0]) << "read size " << k;
+        }
+        EXPECT_EQ(replies[0], 1) << "the position report after it";
+    }
+}
+
 TEST(KeyDecoder, AltPAloneWhileExpectingAnswersIsAltPAfterTheWait) {
     Key_Decoder decoder;
     decoder.Expect_Replies(true);
