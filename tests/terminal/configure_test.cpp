@@ -106,7 +106,7 @@ TEST(TerminalConfigure, EachTerminalGetsWhatItTakes) {
          false,
          "\x1b[2 q"},
         {"inside tmux",
-         {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
+         {{"TERM", "tmux-256color"}, {"TMUX", "socket,1,0"}},
          Tmux_Entry(),
          {},
          true,
