@@ -72,7 +72,7 @@ class Tmux:
         self.settle()
         self.marks.append((what, os.path.getsize(self.bytes), self.pane()))
 
-    def start(self, koralook, workdir, term):
+    def start(self, koralook, workdir, term, hide_tmux=False):
         self.run("kill-server")
         go = os.path.join(workdir, "go")
         if os.path.exists(go):
@@ -80,7 +80,9 @@ class Tmux:
         if os.path.exists(self.bytes):
             os.remove(self.bytes)
         self.marks = []
-        env = f"TERM={term} " if term else ""
+        # hide_tmux: as over ssh from tmux, where nothing in the environment
+        # says tmux and TERM is the one its configuration gives.
+        env = ("env -u TMUX " if hide_tmux else "") + (f"TERM={term} " if term else "")
         command = (f"cd '{workdir}' && while [ ! -e go ]; do sleep 0.05; done; "
                    f"{env}'{koralook}' WIDE; echo EXIT=$?; sleep 30")
         started = self.run("-f", "/dev/null", "new-session", "-d", "-s", "wide", "-x", str(self.cols), "-y", str(self.rows),
@@ -156,7 +158,9 @@ def replay(tmux, label, screens):
     colours, cursor) and against tmux's."""
     data = open(tmux.bytes, "rb").read()
     for fill, (erase, scroll) in FILLS.items():
-        terminal = terminal_model.Terminal(tmux.cols, tmux.rows, erase_background=erase, scroll_background=scroll)
+        # tmux repeats only ASCII characters for REP.
+        terminal = terminal_model.Terminal(tmux.cols, tmux.rows, erase_background=erase, scroll_background=scroll,
+                                           repeats="ascii")
         done = 0
         for (what, size, shown), screen in zip(tmux.marks, screens):
             terminal.feed(data[done:size])
@@ -193,11 +197,12 @@ def with_viewer(test, cols=100, rows=30):
     return case
 
 
-def test_walk(term):
+def test_walk(term, hide_tmux=False):
     def test(tmux, koralook, workdir):
-        if tmux.start(koralook, workdir, term):
+        if tmux.start(koralook, workdir, term, hide_tmux):
             walk(tmux)
-            replay(tmux, term or "TERM as tmux sets it", headless_screens(koralook, workdir))
+            label = (term or "TERM as tmux sets it") + (", TMUX unset" if hide_tmux else "")
+            replay(tmux, label, headless_screens(koralook, workdir))
     return test
 
 
@@ -256,6 +261,8 @@ def test_tmux_erases_in_the_background(tmux, koralook, workdir):
 CASES = {
     "walk_100x30": with_viewer(test_walk(None)),
     "walk_80x25": with_viewer(test_walk(None), 80, 25),
+    # TERM promises REP; the terminal's answers tell tmux.
+    "walk_80x25_as_over_ssh": with_viewer(test_walk("xterm-256color", hide_tmux=True), 80, 25),
     "alt_m": with_viewer(test_alt_m),
     "tmux_erases_in_the_background": with_viewer(test_tmux_erases_in_the_background, 80, 25),
 }
