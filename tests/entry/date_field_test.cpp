@@ -182,7 +182,7 @@ class Date_Field_Paste_Test : public Date_Field_Test, public ::testing::WithPara
 // included), so the date typed afterwards is all the field gets; keys typed
 // on their own are each refused or taken. A paste steps over the slashes
 // where the picture has them.
-TEST_P(Date_Field_Paste_Test, ARefusedKeyDropsTheRestOfItsPasteOnly) {
+TEST_P(Date_Field_Paste_Test, Pastes) {
     pc::headless::Headless_Backend terminal(GetParam().script);
     pc::Set_Backend(&terminal);
     ASSERT_TRUE(Run([&] { entry::Edit_Date(value); }));

@@ -48,7 +48,7 @@ protected:
 // The first query starts from empty search fields whatever was typed
 // before; the name stays; both choices show AND; the cursor waits in the
 // first application field with its prompt on the bottom line.
-TEST_F(Query_Form_Test, FirstQueryShowsEmptyFieldsWithAndAndTheCursorInTheFirstApplicationField) {
+TEST_F(Query_Form_Test, FirstQueryIsEmptyWithAndAndTheCursorInTheFirstApplication) {
     old_entries = {"OLD", "LINES", "FROM", "BEFORE"};
     old_date = "010190";
     old_title = "TITLE";
