@@ -45,8 +45,9 @@ void Warn_About_Lower_Case(const std::string& file_name, const helpdb::HelpNDX& 
         if (capitals.empty())
             never.push_back("keyword " + pc::Cp437_String_To_Utf8(word));
         else
-            partly.push_back("keyword " + pc::Cp437_String_To_Utf8(word) + " is found only by a search for " +
-                             pc::Cp437_String_To_Utf8(capitals));
+            partly.push_back("keyword " + pc::Cp437_String_To_Utf8(word) + " is found by its capital beginning " +
+                             pc::Cp437_String_To_Utf8(capitals) + (capitals.size() > 1 ? " or a shorter one" : "") +
+                             ", never by " + pc::Cp437_String_To_Utf8(Upper_Ascii(word)));
     }
     if (never.empty() && partly.empty()) return;
     std::string text = "the viewer searches in capitals: ";

@@ -277,7 +277,7 @@ TEST_F(Compile, LowerCaseWordsAndUtf8TextsAreWarnedAbout) {
         {"capitals", head + "TEXT:\r\nplain\r\n", nullptr},
         {"lower case", "APPLICATION:\r\nssh DOS\r\nKEYWORDS:\r\nkey LOGIN Copy\r\nTEXT:\r\n",
          "KORAMAKE: A.RAW: the viewer searches in capitals: application ssh and keyword key can never be found, "
-         "keyword Copy is found only by a search for C; write them in capitals"},
+         "keyword Copy is found by its capital beginning C, never by COPY; write them in capitals"},
         {"overwritten by capitals", "APPLICATION:\r\nED\r\nKEYWORDS:\r\nkey\r\nKEYWORDS:\r\nKEY\r\n", nullptr},
         {"UTF-8 letters", head + "TEXT:\r\ncaf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80\r\n",
          "KORAMAKE: A.RAW: UTF-8 letters show as code page 437 signs; convert: "
@@ -365,7 +365,7 @@ TEST_F(Compile, FaultyTopicsAreWarnedAboutAndCompiledAsTheyStand) {
         {"keyword with a capital beginning",
          "A.RAW",
          "APPLICATION:\r\nED\r\nKEYWORDS:\r\nPRINTer\r\n",
-         {"keyword PRINTer is found only by a search for PRINT"}},
+         {"keyword PRINTer is found by its capital beginning PRINT or a shorter one, never by PRINTER"}},
         {"file name beginning with a hyphen", "-x.RAW", Topic("a\nb\n"), {"CR LF: sed -i 's/\\r*$/\\r/' ./'-x.RAW'"}},
     };
     for (const Fault_Case& c : cases) {
@@ -395,7 +395,8 @@ TEST_F(Compile, TheLowerCaseWarningSaysWhatASearchStillFinds) {
     Koramake({"DB"});
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(
-        warnings[0].find("application Ed can never be found, keyword PRINTer is found only by a search for PRINT"),
+        warnings[0].find("application Ed can never be found, keyword PRINTer is found by its capital beginning PRINT "
+                         "or a shorter one, never by PRINTER"),
         std::string::npos)
         << warnings[0];
     const HelpNDX record = Records().at(0);
