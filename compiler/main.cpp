@@ -17,10 +17,7 @@
 int main(int argc, char** argv) {
     const pc::Standard_Choice choice = pc::Find_Standard_Option(argc, argv);
     const pc::Standard_Option option = choice.option;
-    if (option == pc::Standard_Option::Version) {
-        pc::Print_Version("koramake");
-        return 0;
-    }
+    if (option == pc::Standard_Option::Version) return pc::Print_Version("koramake");
     if (option == pc::Standard_Option::Unknown) return pc::Report_Unknown_Option("koramake", choice.argument);
     // A transcript nobody reads any more (koramake DB | head) is dropped;
     // the compile goes on to the end instead of dying half-way.

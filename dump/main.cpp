@@ -28,8 +28,8 @@ constexpr const char* Help_Text =
 int main(int argc, char** argv) {
     const pc::Standard_Choice choice = pc::Find_Standard_Option(argc, argv);
     switch (choice.option) {
-        case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
-        case pc::Standard_Option::Version: pc::Print_Version("koradump"); return 0;
+        case pc::Standard_Option::Help: return pc::Print_Text("koradump", Help_Text);
+        case pc::Standard_Option::Version: return pc::Print_Version("koradump");
         case pc::Standard_Option::Unknown: return pc::Report_Unknown_Option("koradump", choice.argument);
         case pc::Standard_Option::None: break;
     }

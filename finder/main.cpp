@@ -25,9 +25,6 @@ finder::Environment Read_Environment() {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const finder::Parsed_Command_Line command = finder::Parse_Command_Line(arguments);
-    if (command.error.empty() && command.options.version) {
-        pc::Print_Version("korafind");
-        return finder::Status_Found;
-    }
+    if (command.error.empty() && command.options.version) return pc::Print_Version("korafind");
     return finder::Run_Find(command, STDOUT_FILENO, STDERR_FILENO, Read_Environment());
 }

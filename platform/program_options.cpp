@@ -1,6 +1,9 @@
 #include "platform/program_options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/escaped_text.h"
@@ -22,8 +25,15 @@ Standard_Choice Find_Standard_Option(int argc, char** argv) {
     return {};
 }
 
-void Print_Version(std::string_view program) {
-    std::printf("%.*s (KORA) %s\n", int(program.size()), program.data(), KORA_VERSION);
+int Print_Text(std::string_view program, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%.*s: standard output: %s\n", int(program.size()), program.data(), std::strerror(errno));
+    return 2;
+}
+
+int Print_Version(std::string_view program) {
+    return Print_Text(program, std::string(program) + " (KORA) " + KORA_VERSION + "\n");
 }
 
 int Report_Unknown_Option(std::string_view program, std::string_view argument) {

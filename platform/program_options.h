@@ -19,8 +19,12 @@ struct Standard_Choice {
 // The first argument that begins with '-' decides.
 Standard_Choice Find_Standard_Option(int argc, char** argv);
 
-// "NAME (KORA) VERSION" and a line end on standard output.
-void Print_Version(std::string_view program);
+// Writes the text on standard output. Returns the exit status: 0 when all
+// of it went out, else 2 with one line on standard error, so that
+// `koradump -h > /dev/full` is no success.
+int Print_Text(std::string_view program, std::string_view text);
+// "NAME (KORA) VERSION" and a line end, by Print_Text.
+int Print_Version(std::string_view program);
 
 // The one line for an unknown option on standard error, with how to name a
 // database that begins with '-'. Returns the exit status, 2.

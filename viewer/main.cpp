@@ -34,8 +34,8 @@ constexpr const char* Help_Text =
 int main(int argc, char** argv) {
     const pc::Standard_Choice choice = pc::Find_Standard_Option(argc, argv);
     switch (choice.option) {
-        case pc::Standard_Option::Help: std::fputs(Help_Text, stdout); return 0;
-        case pc::Standard_Option::Version: pc::Print_Version("koralook"); return 0;
+        case pc::Standard_Option::Help: return pc::Print_Text("koralook", Help_Text);
+        case pc::Standard_Option::Version: return pc::Print_Version("koralook");
         case pc::Standard_Option::Unknown: return pc::Report_Unknown_Option("koralook", choice.argument);
         case pc::Standard_Option::None: break;
     }

@@ -43,6 +43,20 @@ for program in koramake koralook koradump korafind; do
     done
 done
 
+# Help and version text that cannot be written is no success (koramake's
+# help is its usage page, a transcript, which is dropped when unread).
+if [ -w /dev/full ]; then
+    for program in koramake koralook koradump korafind; do
+        for option in -V -h; do
+            [ "$program $option" = "koramake -h" ] && continue
+            "$bin/$program" $option </dev/null >/dev/full 2>../err.txt
+            status=$?
+            [ $status = 2 ] || fail "$program $option > /dev/full: status $status"
+            [ "$(wc -l <../err.txt)" = 1 ] || fail "$program $option > /dev/full: not one line: $(cat ../err.txt)"
+        done
+    done
+fi
+
 # koramake's help is its usage page, the page it shows without a parameter;
 # its / switches stay.
 help=$("$bin/koramake" -h </dev/null)
