@@ -334,54 +334,76 @@ bool Database_Pair::Names_Present() const {
 int Database_Pair::Release_Index() { return std::exchange(index_fd_, -1); }
 int Database_Pair::Release_Text() { return std::exchange(text_fd_, -1); }
 
+namespace {
+
+// What a reader does about a commit record it met: look again (the
+// replacement was completed), read the pair the record names, or wait for
+// the koramake that holds the folder.
+enum class Record_Step { Again, Read_Named, Wait };
+
+Record_Step Step_For_Record(const std::string& database, std::chrono::steady_clock::duration waited) {
+    const int lock = Try_Lock_Folder(database);
+    if (lock < 0) return waited >= Patience ? Record_Step::Read_Named : Record_Step::Wait;
+    const bool completed = Complete_Replacement(database);
+    ::close(lock);
+    return completed ? Record_Step::Again : Record_Step::Read_Named;
+}
+
+void Say_Waiting(const std::string& database) {
+    std::fprintf(stderr, "%s: waiting for koramake to finish replacing %s\n", program_invocation_short_name,
+                 pc::Escape_Controls(database).c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 bool Database_Pair::Open(const std::string& database, bool index_only) {
     Close();
-    const std::string index_name = Index_File_Name(database), text_name = Text_File_Name(database);
-    index_name_ = index_name;
-    text_name_ = text_name;
-    const std::string folder = Folder_Of(database);
+    index_name_ = Index_File_Name(database);
+    text_name_ = Text_File_Name(database);
     const auto start = std::chrono::steady_clock::now();
-    bool said = false;
-    auto opened = [&] { return index_fd_ >= 0 && (index_only || text_fd_ >= 0); };
-    for (;;) {
+    for (bool said = false;;) {
+        const auto waited = std::chrono::steady_clock::now() - start;
         Commit_Record record;
         const Record_Kind kind = Find_Record(database, record, true);
-        if (kind != Record_Kind::None) {
-            const auto waited = std::chrono::steady_clock::now() - start;
-            const int lock = Try_Lock_Folder(database);
-            if (lock >= 0) {
-                const bool completed = Complete_Replacement(database);
-                ::close(lock);
-                if (completed) continue;
-            }
-            if (lock >= 0 || waited >= Patience) {
-                // The pair the record names: both its files were complete
-                // before it was written.
-                const bool undo = kind == Record_Kind::Undo;
-                index_fd_ = Open_Staged_Or(folder, undo ? "" : record.index, index_name, index_error_);
-                if (!index_only)
-                    text_fd_ = Open_Staged_Or(folder, undo ? record.kept : record.text, text_name, text_error_);
-                return opened();
-            }
-            if (!said && waited >= Say_After) {
-                std::fprintf(stderr, "%s: waiting for koramake to finish replacing %s\n", program_invocation_short_name,
-                             pc::Escape_Controls(database).c_str());
-                std::fflush(stderr);
-                said = true;
-            }
-            std::this_thread::sleep_for(Wait_Step);
+        if (kind == Record_Kind::None) {
+            if (Open_Settled(database, index_only) || std::chrono::steady_clock::now() - start >= Patience)
+                return Opened(index_only);
+            Close();
             continue;
         }
-        index_fd_ = Open_Regular(index_name, index_error_);
-        if (!index_only) text_fd_ = Open_Regular(text_name, text_error_);
-        // Neither name may have gone to another file meanwhile, and no
-        // commit may have begun: then the two files are of one compile.
-        const bool settled = Find_Record(database, record, true) == Record_Kind::None &&
-                             (index_fd_ < 0 || Same_File(index_name, index_fd_)) &&
-                             (text_fd_ < 0 || Same_File(text_name, text_fd_));
-        if (settled || std::chrono::steady_clock::now() - start >= Patience) return opened();
-        Close();
+        switch (Step_For_Record(database, waited)) {
+            case Record_Step::Again: continue;
+            case Record_Step::Read_Named:
+                Open_Named(Folder_Of(database), record, kind == Record_Kind::Undo, index_only);
+                return Opened(index_only);
+            case Record_Step::Wait: break;
+        }
+        if (!said && waited >= Say_After) {
+            Say_Waiting(database);
+            said = true;
+        }
+        std::this_thread::sleep_for(Wait_Step);
     }
 }
+
+bool Database_Pair::Open_Settled(const std::string& database, bool index_only) {
+    index_fd_ = Open_Regular(index_name_, index_error_);
+    if (!index_only) text_fd_ = Open_Regular(text_name_, text_error_);
+    // Neither name may have gone to another file meanwhile, and no commit
+    // may have begun: then the two files are of one compile.
+    Commit_Record record;
+    return Find_Record(database, record, true) == Record_Kind::None &&
+           (index_fd_ < 0 || Same_File(index_name_, index_fd_)) && (text_fd_ < 0 || Same_File(text_name_, text_fd_));
+}
+
+// The pair the record names: both its files were complete before it was
+// written (an undo record names the old text file, and the index stays).
+void Database_Pair::Open_Named(const std::string& folder, const Commit_Record& record, bool undo, bool index_only) {
+    index_fd_ = Open_Staged_Or(folder, undo ? "" : record.index, index_name_, index_error_);
+    if (!index_only) text_fd_ = Open_Staged_Or(folder, undo ? record.kept : record.text, text_name_, text_error_);
+}
+
+bool Database_Pair::Opened(bool index_only) const { return index_fd_ >= 0 && (index_only || text_fd_ >= 0); }
 
 }  // namespace helpdb

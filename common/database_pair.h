@@ -99,6 +99,11 @@ public:
     int Release_Text();
 
 private:
+    // Opens the files by their names; true when no commit came between.
+    bool Open_Settled(const std::string& database, bool index_only);
+    void Open_Named(const std::string& folder, const Commit_Record& record, bool undo, bool index_only);
+    bool Opened(bool index_only) const;
+
     int index_fd_ = -1, text_fd_ = -1;
     int index_error_ = 0, text_error_ = 0;
     std::string index_name_, text_name_;

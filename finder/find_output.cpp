@@ -122,36 +122,57 @@ std::string Shown_Text(std::string_view bytes, bool utf8) {
     return out;
 }
 
+namespace {
+
+// One shown byte of a marked text: HTML's own characters escaped where the
+// marking is for a page.
+void Append_Marked_Byte(std::string& out, uint8_t b, bool utf8, bool html) {
+    switch (html ? b : 0) {
+        case '&': out += "&amp;"; return;
+        case '<': out += "&lt;"; return;
+        case '>': out += "&gt;"; return;
+        case '"': out += "&quot;"; return;
+        default: Append_Byte(out, b, utf8);
+    }
+}
+
+// Opens and closes the marks as the bytes go by.
+class Mark_Writer {
+public:
+    Mark_Writer(std::string& out, const Text_Marking& marking) : out_(out), marking_(marking) {}
+    void Set(bool inside) {
+        if (inside == open_) return;
+        out_ += inside ? marking_.open : marking_.close;
+        open_ = inside;
+    }
+
+private:
+    std::string& out_;
+    const Text_Marking& marking_;
+    bool open_ = false;
+};
+
+}  // namespace
+
 std::string Marked_Text(std::string_view bytes, bool utf8, std::span<const Text_Range> ranges,
                         const Text_Marking& marking) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
+    Mark_Writer mark(out, marking);
     std::size_t next = 0;  // the first range that does not end at or before the byte shown
-    bool open = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         while (next < ranges.size() && ranges[next].end <= i) ++next;
-        const bool inside = next < ranges.size() && ranges[next].begin <= i;
         const auto b = static_cast<uint8_t>(bytes[i]);
         const bool line_end = b == '\n' || (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n');
-        if (open && (line_end || !inside)) {
-            out += marking.close;
-            open = false;
-        }
         if (line_end) {
+            mark.Set(false);
             if (b == '\n') out += '\n';
             continue;
         }
-        if (inside && !open) {
-            out += marking.open;
-            open = true;
-        }
-        if (marking.html && (b == '&' || b == '<' || b == '>' || b == '"')) {
-            out += b == '&' ? "&amp;" : b == '<' ? "&lt;" : b == '>' ? "&gt;" : "&quot;";
-        } else {
-            Append_Byte(out, b, utf8);
-        }
+        mark.Set(next < ranges.size() && ranges[next].begin <= i);
+        Append_Marked_Byte(out, b, utf8, marking.html);
     }
-    if (open) out += marking.close;
+    mark.Set(false);
     if (!out.empty() && out.back() != '\n') out += '\n';
     return out;
 }

@@ -172,31 +172,54 @@ std::string Missing_Database_Line(const Missing_Database& found) {
            Joined(causes, "; ");
 }
 
-std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::string& kept) {
+namespace {
+
+// The names a diagnosis looks at: the index and text file of each name.
+std::vector<std::string> Wanted_Files(const std::string& typed, const std::string& kept) {
     std::vector<std::string> wanted;
     for (const std::string& name : {kept, typed, Without_Extension(typed)}) {
         if (name.empty()) continue;
         wanted.push_back(helpdb::Index_File_Name(name));
         wanted.push_back(helpdb::Text_File_Name(name));
     }
+    return wanted;
+}
+
+// The entries of the folder whose names equal one of the wanted files but
+// for case (the wanted files' folder is the folder's own).
+void Add_Case_Variants(const std::string& folder, const std::vector<std::string>& wanted,
+                       std::vector<std::string>& paths) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const bool matters = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
+            return Split(name).folder == folder && Same_But_Case(Split(name).leaf, entry->d_name);
+        });
+        if (matters) paths.push_back(folder + entry->d_name);
+    }
+    ::closedir(listing);
+}
+
+Entry_Kind Kind_Of(mode_t mode) {
+    if (S_ISREG(mode)) return Entry_Kind::Regular;
+    if (S_ISDIR(mode)) return Entry_Kind::Directory;
+    if (S_ISFIFO(mode)) return Entry_Kind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Entry_Kind::Device;
+    if (S_ISSOCK(mode)) return Entry_Kind::Socket;
+    return Entry_Kind::Other;
+}
+
+}  // namespace
+
+std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::string& kept) {
+    const std::vector<std::string> wanted = Wanted_Files(typed, kept);
     std::vector<std::string> folders;
     for (const std::string& path : wanted)
         if (std::find(folders.begin(), folders.end(), Split(path).folder) == folders.end())
             folders.push_back(Split(path).folder);
 
     std::vector<std::string> paths;
-    for (const std::string& folder : folders) {
-        DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-        if (listing == nullptr) continue;
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string path = folder + entry->d_name;
-            const bool matters = std::any_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
-                return Split(name).folder == folder && Same_But_Case(Split(name).leaf, entry->d_name);
-            });
-            if (matters) paths.push_back(path);
-        }
-        ::closedir(listing);
-    }
+    for (const std::string& folder : folders) Add_Case_Variants(folder, wanted, paths);
     // A folder that may not be listed may still hold the names themselves.
     for (const std::string& path : wanted)
         if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
@@ -206,13 +229,8 @@ std::vector<Folder_Entry> Read_Entries(const std::string& typed, const std::stri
     for (const std::string& path : paths) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) continue;
-        Entry_Kind kind = Entry_Kind::Other;
-        if (S_ISREG(info.st_mode)) kind = Entry_Kind::Regular;
-        if (S_ISDIR(info.st_mode)) kind = Entry_Kind::Directory;
-        if (S_ISFIFO(info.st_mode)) kind = Entry_Kind::Fifo;
-        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) kind = Entry_Kind::Device;
-        if (S_ISSOCK(info.st_mode)) kind = Entry_Kind::Socket;
-        entries.push_back({path, kind, ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0,
+        entries.push_back({path, Kind_Of(info.st_mode),
+                           ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0,
                            ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0});
     }
     return entries;
