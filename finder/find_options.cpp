@@ -23,19 +23,12 @@ bool All_Digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The argument as code page 437 bytes, letters in capitals.
+// The argument as code page 437 bytes (as a text word is taken), letters in
+// capitals.
 std::string Form_Characters(std::string_view argument) {
-    std::string bytes;
-    std::size_t pos = 0;
-    while (pos < argument.size()) {
-        const std::size_t start = pos;
-        const char32_t character = pc::Decode_Utf8(argument, pos);
-        int byte = pc::Utf8_To_Cp437(character);
-        if (character == U'\uFFFD' && pos == start + 1) byte = static_cast<uint8_t>(argument[start]);
-        if (byte < 0) continue;
-        if (byte >= 'a' && byte <= 'z') byte -= 'a' - 'A';
-        bytes += static_cast<char>(byte);
-    }
+    std::string bytes = Text_Word(argument);
+    for (char& c : bytes)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return bytes;
 }
 
