@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/split_words.h"
-#include "platform/cp437.h"
 
 namespace finder {
 
