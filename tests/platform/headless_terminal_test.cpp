@@ -18,18 +18,18 @@ using pc::headless::Headless_Backend;
 using Headless_Terminal_Test = Platform_Test;
 
 // Every key the script gives, read until its end halts the program; after
-// the first key the program drops the rest of its batch and pauses, as a
-// field that refuses a key does.
-std::vector<uint16_t> Keys_Read(const std::string& script, bool refuse_first = false, unsigned pause_ms = 0) {
+// a key whose character is among refused the program drops the rest of its
+// batch and pauses, as a field that refuses a key does.
+std::vector<uint16_t> Keys_Read(const std::string& script, std::string_view refused = "", unsigned pause_ms = 0) {
     Headless_Backend backend(script);
     std::vector<uint16_t> read;
     pc::headless::Run_Headless(backend, [&] {
-        read.push_back(pc::Read_Key_Word());
-        if (refuse_first) {
+        for (;;) {
+            read.push_back(pc::Read_Key_Word());
+            if (refused.find(static_cast<char>(read.back() & 0xFF)) == std::string_view::npos) continue;
             pc::Drop_Key_Batch();
             pc::Delay(pause_ms);
         }
-        for (;;) read.push_back(pc::Read_Key_Word());
     });
     return read;
 }
@@ -70,13 +70,15 @@ TEST_F(Headless_Terminal_Test, BytesDecodeAsOnATerminal) {
 
 // A refused key takes the rest of its paste or burst with it; keys typed
 // on their own stay. The rest of a burst still arriving during the refusal's
-// pause is dropped too; what comes after a wait is typed anew.
+// pause is dropped too; what comes after a wait is typed anew, and so are
+// keys typed during the pause after a refused paste, which has an end.
 TEST_F(Headless_Terminal_Test, ARefusedKeyDropsTheRestOfItsBatchOnly) {
     const std::string burst = "terminal \"" + std::string(40, 'x') + "\" ";
     struct Case {
         std::string script;
         unsigned pause_ms;
         std::vector<uint16_t> keys;
+        std::string refused = "ax";
     };
     const Case cases[] = {
         {"terminal \"\\e[200~abc\\e[201~\" \"d\"", 0, {0x1E61, 0x2064}},
@@ -85,11 +87,15 @@ TEST_F(Headless_Terminal_Test, ARefusedKeyDropsTheRestOfItsBatchOnly) {
         {burst + "terminal \"yy\" \"d\"", 500, {0x2D78, 0x2064}},
         {burst + "terminal \"yy\" \"d\"", 0, {0x2D78, 0x2064}},
         {burst + "wait 500 terminal \"yy\" \"d\"", 500, {0x2D78, 0x1579, 0x1579, 0x2064}},
+        {burst + "wait 500 terminal \"\\e[200~ab\\e[201~\" terminal \"cd\"",
+         500,
+         {0x2D78, 0x1E61, 0x2E63, 0x2064},
+         "xac"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         pc::headless::Reset_Pc();
-        EXPECT_EQ(Keys_Read(c.script, true, c.pause_ms), c.keys);
+        EXPECT_EQ(Keys_Read(c.script, c.refused, c.pause_ms), c.keys);
     }
 }
 
