@@ -115,12 +115,6 @@ void Append_Record_To(const std::string& index_file, const HelpNDX& record) {
     pc::Close_Records(file);
 }
 
-void Start_Text_File(pc::Text_File& file, const std::string& text_file, int32_t text_position) {
-    pc::Assign_Text(file, text_file);
-    int error = text_position == 0 ? pc::Rewrite_Text(file) : pc::Append_Text(file);
-    if (error != 0) pc::Run_Time_Error(error);
-}
-
 int Open_Index(pc::Record_File& file, const std::string& database) {
     return pc::Open_Records(file, Index_File_Name(database), Record_Size);
 }

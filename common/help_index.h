@@ -59,10 +59,6 @@ void Append_Record(const std::string& database, const HelpNDX& record);
 // The same for an index file named in full (an empty file gets the gap too).
 void Append_Record_To(const std::string& index_file, const HelpNDX& record);
 
-// Opens the text file for the next topic's text: created (or emptied) when
-// nothing was written yet in this run (text_position 0), else appended to.
-void Start_Text_File(pc::Text_File& file, const std::string& text_file, int32_t text_position);
-
 // ---- Reading (the dump and the viewer) ------------------------------------
 
 // Opens the index file for 315-byte records; returns the error number

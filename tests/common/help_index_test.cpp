@@ -146,16 +146,4 @@ TEST_F(Database_Files, APartialLastRecordIsAReadError) {
     EXPECT_EQ(test_support::Open_Descriptors(), descriptors);  // the index was closed on the way out
 }
 
-TEST_F(Database_Files, TextFileIsCreatedAtPositionZeroAndAppendedAfter) {
-    test_support::Write_File("DB.HLP", "old contents");
-    pc::Text_File text;
-    helpdb::Start_Text_File(text, "DB.HLP", 0);
-    pc::Write_Text(text, reinterpret_cast<const uint8_t*>("abc"), 3);
-    pc::Close_Text_File(text);
-    helpdb::Start_Text_File(text, "DB.HLP", 3);
-    pc::Write_Text(text, reinterpret_cast<const uint8_t*>("de"), 2);
-    pc::Close_Text_File(text);
-    EXPECT_EQ(test_support::Read_File("DB.HLP"), "abcde");
-}
-
 }  // namespace
